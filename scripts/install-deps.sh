@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Installs the Debian 12 packages that building, running and testing need, when any is missing.
+set -euo pipefail
+packages=(
+  cmake ninja-build g++ pkg-config         # build
+  qt6-base-dev fonts-noto-cjk              # window toolkit and a font that shows Chinese
+  libcurl4-openssl-dev                     # HTTP(S) client
+  libpcre2-dev                             # regular expressions on GBK bytes
+  libcpp-httplib-dev libssl-dev            # loopback test servers (HTTP and HTTPS)
+  googletest libgtest-dev libgmock-dev     # tests
+  libbenchmark-dev                         # benchmarks
+  openssl                                  # makes the test servers' self-signed certificates
+  xauth                                    # harmless; lets the window open over ssh -X
+)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  SUDO=""
+  [ "$(id -u)" -eq 0 ] || SUDO=sudo
+  export DEBIAN_FRONTEND=noninteractive
+  $SUDO apt-get update -qq
+  $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi

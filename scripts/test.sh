@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Installs what is missing, then builds and runs every test: the normal build, AddressSanitizer
+# with UndefinedBehaviorSanitizer, and ThreadSanitizer. Any failure or sanitizer report fails.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh
+jobs=$(nproc)
+export QT_QPA_PLATFORM=offscreen
+export ASAN_OPTIONS="abort_on_error=1:detect_leaks=1"
+export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/scripts/tsan.supp"
+
+run_suite() {  # name, extra cmake arguments...
+  local name=$1; shift
+  echo "=== $name ==="
+  cmake -S . -B "build-$name" -G Ninja -DBUILD_BENCHMARKS=OFF "$@" >/dev/null
+  cmake --build "build-$name" -j "$jobs"
+  ctest --test-dir "build-$name" --output-on-failure -j "$jobs" --timeout 300
+}
+
+run_suite normal
+run_suite asan -DSANITIZE=address -DCMAKE_BUILD_TYPE=Debug
+run_suite tsan -DSANITIZE=thread -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# The benchmarks must at least build.
+cmake -S . -B build-normal -G Ninja -DBUILD_BENCHMARKS=ON >/dev/null
+cmake --build build-normal -j "$jobs"
