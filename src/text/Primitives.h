@@ -2,6 +2,9 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <optional>
+#include <string>
+#include <string_view>
 
 #include "text/Text.h"
 
@@ -12,10 +15,26 @@
 // ---- Texts ----
 int TextLength(const Text& text);
 bool TextEqual(const Text& a, const Text& b);
+namespace text_detail {
+// The bytes a text argument stands for, without copying it; like Text, they end at a NUL.
+inline std::string_view PartView(const Text& text) {
+    return text.View();
+}
+inline std::string_view PartView(const char* bytes) {
+    return bytes ? std::string_view(bytes) : std::string_view();
+}
+inline std::string_view PartView(std::string_view bytes) {
+    return bytes.substr(0, bytes.find('\0'));
+}
+inline std::string_view PartView(const std::string& bytes) {
+    return PartView(std::string_view(bytes));
+}
+}  // namespace text_detail
+
 Text ConcatText(std::initializer_list<std::string_view> parts);
 template <class... Parts>
 Text ConcatText(const Parts&... parts) {
-    return ConcatText({std::string_view(Text(parts).View())...});
+    return ConcatText({text_detail::PartView(parts)...});
 }
 // 1-based position of the first occurrence at or after start (below 1 means 1), or -1.
 int FindText(const Text& text, const Text& sought, int start = 1, bool ignoreCase = false);
@@ -25,8 +44,9 @@ Text TakeMid(const Text& text, int start, int count);
 // count < 0 replaces every match, 0 none; start below 1 means 1.
 Text ReplaceText(const Text& text, const Text& sought, const Text& replacement = Text(),
                  int start = 1, int count = -1, bool caseSensitive = true);
-// maxParts < 0 means no limit.
-TextArray SplitText(const Text& text, const Text& delimiter = ",", int maxParts = -1);
+// maxParts left out means no limit; a given negative maxParts counts as 0 (no elements).
+TextArray SplitText(const Text& text, const Text& delimiter = ",",
+                    std::optional<int> maxParts = std::nullopt);
 Text TrimSpaces(const Text& text);
 Text RemoveSpaces(const Text& text);
 Text ToUpperCase(const Text& text);
