@@ -1,0 +1,11 @@
+#include "app/DispatchDownloads.h"
+
+void OnDownloadClicked() {}
+
+void StopDispatchThread() {}
+
+void DispatchDownloads() {}
+
+bool AllChaptersDone() {
+    return true;
+}

@@ -1,0 +1,13 @@
+#pragma once
+
+// Click handler of the download button (window thread): creates the chapter directory, queues
+// every row still marked "×" in list order and starts a fresh dispatcher, stopping the old one.
+void OnDownloadClicked();
+// The window's destroy event: stops a running dispatcher without waiting for it.
+void StopDispatchThread();
+
+// The dispatcher thread's routine: hands one queued row per 50 ms turn to an idle pool worker
+// until no row shows "×", then shows the completion message.
+void DispatchDownloads();
+// True when no row of the chapter list shows "×" (also for an empty list).
+bool AllChaptersDone();

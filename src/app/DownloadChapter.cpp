@@ -1,0 +1,3 @@
+#include "app/DownloadChapter.h"
+
+void DownloadChapter(std::int32_t /*row*/, std::int32_t /*unused*/) {}

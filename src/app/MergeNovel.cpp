@@ -1,0 +1,5 @@
+#include "app/MergeNovel.h"
+
+void OnMergeClicked() {}
+
+void MergeNovel() {}
