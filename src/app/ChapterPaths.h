@@ -1,0 +1,18 @@
+#pragma once
+
+#include "text/Text.h"
+
+// Every path of the system is built here, from the run directory with "/" between the parts.
+// The title goes in as one safe path component (SafeTitleComponent).
+
+// The title made safe as a single path component: every "/" or "\" that starts a character
+// (never the second byte of a GBK character) becomes "_", and a title made only of dots gets a
+// "_" in front. Any other title keeps its exact bytes.
+Text SafeTitleComponent(const Text& title);
+
+// run directory/title
+Text ChapterDirectoryPath(const Text& title);
+// run directory/title/number.txt
+Text ChapterFilePath(const Text& title, const Text& number);
+// run directory/title.txt
+Text NovelFilePath(const Text& title);

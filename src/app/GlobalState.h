@@ -1,0 +1,25 @@
+#pragma once
+
+#include "text/Text.h"
+
+// Build settings handed into the workflows: scheme and host of the novel site (no trailing "/")
+// and the contact group number that ends the caption and two messages. Workflows take them as an
+// argument; only click handlers and start-up read the current settings.
+struct AppSettings {
+    Text siteBaseUrl;
+    Text contactGroupNumber;
+};
+
+// The settings the program was built with (SITE_BASE_URL, CONTACT_GROUP_NUMBER).
+AppSettings BuiltInSettings();
+// The settings the click handlers pass on; the built-in ones until replaced (tests point them
+// at a loopback site). Thread-safe.
+AppSettings CurrentSettings();
+void SetCurrentSettings(const AppSettings& settings);
+
+// The novel's title as the last collection found it; empty at start. Readers on any thread get a
+// whole value. A write from a thread that has been stopped (StopThread) is dropped.
+Text GetNovelTitle();
+void SetNovelTitle(const Text& title);
+// Frees the title (exit routine): it is empty afterwards.
+void ClearNovelTitle();

@@ -1,0 +1,10 @@
+#pragma once
+
+// The start routine: creates the download objects, arranges for the exit routine, loads the
+// window with the built-in settings, runs the message loop until the window is closed and then
+// runs the exit routine. Returns the process's exit status.
+int RunApplication(int argc, char** argv);
+
+// The exit routine: frees the novel title, releases the download objects and gives the workflow
+// threads a moment to end.
+void RunExitRoutine();

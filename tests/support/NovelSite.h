@@ -1,0 +1,85 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "text/Text.h"
+
+// A loopback novel site on 127.0.0.1 (ephemeral port) serving GBK catalogue and chapter pages
+// with CRLF line ends, for the workflow tests and benchmarks. Books are added at any time; each
+// has a catalogue at "/Book/<id>/index.html" and chapter pages at "/Book/<id>/<index>.html".
+// All settings and counters are thread-safe.
+
+// How one catalogue entry is written.
+enum class EntryForm {
+    Standard,     // <dd><a href="..." target="_blank">name</a></dd>
+    Capitals,     // <DD><A HREF="..." TARGET="_blank">name</A></DD>
+    OtherOrder,   // <dd><a target="_blank" href="...">name</a></dd>
+    OtherTarget,  // <dd><a href="..." target="_self">name</a></dd>
+};
+
+struct SiteChapter {
+    Text name;  // GBK, shown as the link text
+    EntryForm form = EntryForm::Standard;
+};
+
+struct CatalogueForm {
+    bool withTitle = true;          // the og:title meta tag is present
+    bool lfOnly = false;            // lines end in "\n" instead of "\r\n"
+    bool spaceBeforeSlash = false;  // the title tag ends ' />' instead of '/>'
+    int delayMs = 0;                // the server waits this long before answering
+};
+
+struct SiteBook {
+    Text title;  // GBK
+    std::vector<SiteChapter> chapters;
+    CatalogueForm catalogue;
+};
+
+// Faults of one chapter page.
+struct ChapterFaults {
+    int missingContentRequests = 0;  // the first N requests get a page without a content block
+    bool contentEndsWithLf = false;  // the block ends "</div>\n" instead of "</div>\r\n"
+    int stallMs = 0;                 // the server waits this long before answering
+};
+
+// n chapters in the standard form, with GBK names that include characters whose second byte is
+// 0x5C ("\") or an ASCII letter.
+std::vector<SiteChapter> MakeChapters(int count);
+// A GBK title holding a character whose second byte is 0x5C.
+Text SampleTitle();
+
+class NovelSite {
+  public:
+    NovelSite();
+    ~NovelSite();
+    NovelSite(const NovelSite&) = delete;
+    NovelSite& operator=(const NovelSite&) = delete;
+
+    bool IsRunning() const;
+    // "http://127.0.0.1:<port>", no trailing "/": the site base address for the workflows.
+    Text BaseUrl() const;
+
+    // Adds a book and returns its id (0, 1, ...).
+    int AddBook(SiteBook book);
+    void SetCatalogueForm(int book, const CatalogueForm& form);
+    Text CatalogueUrl(int book) const;
+    // The href of a chapter as the catalogue gives it ("/Book/<id>/<index>.html").
+    static Text ChapterHref(int book, int chapter);
+    // The catalogue page exactly as served.
+    Text CataloguePage(int book) const;
+
+    void SetChapterFaults(int book, int chapter, const ChapterFaults& faults);
+    // The content block of a chapter page as served (between the block's tags): it holds
+    // "&nbsp;", "<br />", "</p>", "&lt;/p&gt;" and an opening "<p>".
+    static Text ChapterContent(int chapter);
+    // The content after the four cleanings of the download worker.
+    static Text CleanedChapterContent(int chapter);
+
+    int CatalogueRequestCount(int book) const;
+    int ChapterRequestCount(int book, int chapter) const;
+
+  private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
