@@ -65,7 +65,6 @@ class ItemQueue {
     bool PushPayload(std::string_view payload, bool rejectDuplicate);
     bool PopPayload(std::string& payload);
     bool HoldsPayload(std::string_view payload) const;
-    bool HoldsInteger(std::int32_t value) const;
     bool EnsureRoom(std::int64_t need);
     void Compact();
     void MoveUnreadToFront();
