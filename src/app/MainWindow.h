@@ -41,6 +41,10 @@ class MainWindow : public QWidget {
     QTableView* ChapterList() const { return chapterList_; }
     ChapterListModel* ChapterRows() const { return rows_; }
 
+  signals:
+    // The window has been closed: the message loop may end.
+    void Closed();
+
   protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;

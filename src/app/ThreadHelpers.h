@@ -22,6 +22,11 @@ void StopThread(const ThreadHandle& handle);
 // not started by StartThread (the window thread, pool workers) are never stopped.
 bool IsStopRequested();
 
+// The handle of the calling thread when StartThread made it, else an empty handle.
+ThreadHandle CurrentThreadHandle();
+// True when the handle's thread has been asked to stop; false for an empty handle.
+bool IsThreadStopped(const ThreadHandle& handle);
+
 // Runs change unless the calling thread has been stopped; StopThread cannot slip in between the
 // test and the change. Keep change short (it must not wait for the window thread). Returns
 // whether it ran.

@@ -28,6 +28,10 @@ enum ListColumn : int {
 constexpr int kListColumnCount = 4;
 using ListRow = std::array<Text, kListColumnCount>;
 
+// The two status marks: the chapter file exists or has been written, or it is still to be fetched.
+inline constexpr char kMarkDone[] = "\xA1\xCC";     // √
+inline constexpr char kMarkPending[] = "\xA1\xC1";  // ×
+
 // The box's whole text; lines of the log box are separated by "\r\n".
 Text GetEditText(EditBox box);
 // Moves the caret to the end of the box, scrolls it into view and inserts text there; no line

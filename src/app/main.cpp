@@ -1,9 +1,5 @@
-#include <QApplication>
-#include <QWidget>
+#include "app/StartExit.h"
 
 int main(int argc, char** argv) {
-    QApplication application(argc, argv);
-    QWidget window;
-    window.show();
-    return QApplication::exec();
+    return RunApplication(argc, argv);
 }

@@ -1,0 +1,113 @@
+#include "app/Collect.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "app/ChapterPaths.h"
+#include "app/ThreadHelpers.h"
+#include "app/WindowOperations.h"
+#include "text/ExtractBetween.h"
+#include "text/Primitives.h"
+#include "text/RegexObject.h"
+#include "web/WebRequest.h"
+
+namespace {
+
+// "请输入采集的目录URL" and "获取小说标题失败！".
+constexpr char kEnterAddressMessage[] =
+    "\xC7\xEB\xCA\xE4\xC8\xEB\xB2\xC9\xBC\xAF\xB5\xC4\xC4\xBF\xC2\xBC"
+    "URL";
+constexpr char kNoTitleMessage[] =
+    "\xBB\xF1\xC8\xA1\xD0\xA1\xCB\xB5\xB1\xEA\xCC\xE2\xCA\xA7\xB0\xDC\xA3\xA1";
+
+constexpr char kTitleStart[] = "<meta property=\"og:title\" content=\"";
+constexpr char kTitleEnd[] = "\"/>\r";
+constexpr char kChapterPattern[] = "<dd><a href=\"(.+?)\" target=\"_blank\">(.+?)</a></dd>";
+
+// Rows go to the window in blocks: one window-thread call appends a block and fills its cells,
+// which keeps the window thread from becoming the bottleneck for long catalogues while each call
+// stays short.
+constexpr int kRowsPerCall = 256;
+
+ThreadHandle& CollectThread() {  // window thread only
+    static ThreadHandle handle;
+    return handle;
+}
+
+struct CatalogueEntry {
+    Text name;
+    Text address;
+};
+
+// The cells of a new row: name, address, the mark of its chapter file and its number.
+ListRow MakeRow(const CatalogueEntry& entry, const Text& title, int row) {
+    const Text number = ToText(row);
+    const bool onDisk = FileExists(ChapterFilePath(title, number));
+    return ListRow{entry.name, entry.address, onDisk ? kMarkDone : kMarkPending, number};
+}
+
+// Appends the entries as rows, in page order; false once the list calls are dropped (the thread
+// was stopped or the window is gone).
+bool AppendEntries(const std::vector<CatalogueEntry>& entries, const Text& title) {
+    std::size_t next = 0;
+    while (next < entries.size()) {
+        if (IsStopRequested()) return false;
+        const int block =
+            static_cast<int>(std::min<std::size_t>(kRowsPerCall, entries.size() - next));
+        // The block's rows are filled in order, so entry `next` goes to each new row in turn.
+        const int first = ListAppendFilledRows(
+            block, [&](int row) { return MakeRow(entries[next++], title, row); });
+        if (first < 0) return false;
+        ProcessPendingMessages();
+    }
+    return true;
+}
+
+std::vector<CatalogueEntry> FindEntries(const Text& page, const Text& siteBaseUrl) {
+    RegexObject regex;
+    regex.ExecutePattern(kChapterPattern, page);
+    const int count = regex.GetMatchCount();
+    std::vector<CatalogueEntry> entries;
+    entries.reserve(static_cast<std::size_t>(std::max(count, 0)));
+    for (int i = 1; i <= count; ++i) {
+        entries.push_back(
+            {regex.GetSubMatchText(i, 2), ConcatText(siteBaseUrl, regex.GetSubMatchText(i, 1))});
+    }
+    return entries;
+}
+
+}  // namespace
+
+void OnCollectClicked() {
+    const Text address = GetEditText(EditBox::CatalogueUrl);
+    if (TextEqual(address, "")) {
+        ShowMessage(kEnterAddressMessage);
+        return;
+    }
+    // Stopping first means no call of the old collection can reach the emptied list: from here
+    // on the window thread drops them.
+    StopThread(CollectThread());
+    ListDeleteAll();
+    const AppSettings settings = CurrentSettings();
+    CollectThread() = StartThread([settings] { CollectCatalogue(settings); });
+}
+
+void StopCollectThread() {
+    StopThread(CollectThread());
+}
+
+void CollectCatalogue(const AppSettings& settings) {
+    if (IsStopRequested()) return;
+    const Text address = GetEditText(EditBox::CatalogueUrl);
+    if (IsStopRequested()) return;
+    const Text page = ToText(WebRequest(address));
+    if (IsStopRequested()) return;
+    const Text title = ExtractBetween(page, kTitleStart, kTitleEnd);
+    SetNovelTitle(title);
+    if (TextEqual(title, "")) {
+        ShowMessage(kNoTitleMessage);
+        return;
+    }
+    if (IsStopRequested()) return;
+    AppendEntries(FindEntries(page, settings.siteBaseUrl), title);
+}

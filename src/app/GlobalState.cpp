@@ -1,0 +1,63 @@
+#include "app/GlobalState.h"
+
+#include <mutex>
+
+#include "app/ThreadHelpers.h"
+
+namespace {
+
+// A value read and replaced whole by any thread.
+template <class Value>
+class GuardedValue {
+  public:
+    explicit GuardedValue(Value initial) : value_(std::move(initial)) {}
+
+    Value Get() const {
+        std::lock_guard lock(mutex_);
+        return value_;
+    }
+    void Set(Value value) {
+        std::lock_guard lock(mutex_);
+        value_ = std::move(value);
+    }
+
+  private:
+    mutable std::mutex mutex_;
+    Value value_;
+};
+
+GuardedValue<AppSettings>& Settings() {
+    static GuardedValue<AppSettings> settings(BuiltInSettings());
+    return settings;
+}
+
+GuardedValue<Text>& NovelTitle() {
+    static GuardedValue<Text> title{Text()};
+    return title;
+}
+
+}  // namespace
+
+AppSettings BuiltInSettings() {
+    return AppSettings{NC_SITE_BASE_URL, NC_CONTACT_GROUP_NUMBER};
+}
+
+AppSettings CurrentSettings() {
+    return Settings().Get();
+}
+
+void SetCurrentSettings(const AppSettings& settings) {
+    Settings().Set(settings);
+}
+
+Text GetNovelTitle() {
+    return NovelTitle().Get();
+}
+
+void SetNovelTitle(const Text& title) {
+    RunUnlessStopped([&] { NovelTitle().Set(title); });
+}
+
+void ClearNovelTitle() {
+    NovelTitle().Set(Text());
+}

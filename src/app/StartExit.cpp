@@ -1,0 +1,42 @@
+#include "app/StartExit.h"
+
+#include <QApplication>
+#include <chrono>
+
+#include "app/DownloadObjects.h"
+#include "app/GlobalState.h"
+#include "app/MainWindow.h"
+#include "app/ThreadHelpers.h"
+
+namespace {
+
+// How long the exit routine gives workflow threads (their requests already aborted) to end.
+constexpr std::chrono::milliseconds kThreadEndLimit{3000};
+
+// Runs the exit routine when the start routine's scope ends, however it ends.
+struct ExitRoutineGuard {
+    ExitRoutineGuard() = default;
+    ExitRoutineGuard(const ExitRoutineGuard&) = delete;
+    ExitRoutineGuard& operator=(const ExitRoutineGuard&) = delete;
+    ~ExitRoutineGuard() { RunExitRoutine(); }
+};
+
+}  // namespace
+
+int RunApplication(int argc, char** argv) {
+    CreateDownloadObjects();
+    const ExitRoutineGuard exitRoutine;
+    QApplication application(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    MainWindow window(BuiltInSettings(), StandardEventHandlers());
+    QObject::connect(&window, &MainWindow::Closed, &application, &QCoreApplication::quit,
+                     Qt::QueuedConnection);
+    window.show();
+    return QApplication::exec();
+}
+
+void RunExitRoutine() {
+    ClearNovelTitle();
+    ReleaseDownloadObjects();
+    WaitForWorkflowThreads(kThreadEndLimit);
+}
