@@ -48,6 +48,7 @@ enum class Scheme { Http, Https };
 enum class Certificate {
     SelfSigned,   // a self-signed certificate for "localhost": ignorable errors only
     NonCaIssuer,  // a certificate issued by one that is not a CA: an error no client may ignore
+    Expired,      // self-signed and out of date: ignorable errors only
 };
 
 class LoopbackServer {

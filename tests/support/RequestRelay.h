@@ -1,0 +1,60 @@
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/LoopbackServer.h"
+#include "support/Sockets.h"
+
+namespace loopback {
+
+// A raw TCP relay on 127.0.0.1 that counts connections and records the requests passing
+// through with their headers in arrival order.
+//  - Front: every connection goes on to one server port. With recording on (plain HTTP) each
+//    request is read whole, recorded and passed on unchanged; with it off (TLS) bytes pass as
+//    they come.
+//  - Proxy: a minimal HTTP proxy. Absolute-form requests go to the named 127.0.0.1 server in
+//    origin form without their Proxy-* headers; CONNECT opens a tunnel. Other hosts get 502.
+class RequestRelay {
+  public:
+    enum class Mode { Front, Proxy };
+
+    RequestRelay(Mode mode, int targetPort, bool recordRequests);
+    ~RequestRelay();  // closes every connection and joins every thread
+    RequestRelay(const RequestRelay&) = delete;
+    RequestRelay& operator=(const RequestRelay&) = delete;
+
+    bool IsListening() const { return listener_.IsOpen(); }
+    int Port() const { return port_; }
+    std::vector<RecordedRequest> Requests() const;
+    int ConnectionCount() const;
+    void Clear();
+
+  private:
+    void AcceptLoop();
+    void Serve(Socket client, int connection);
+    void Record(RecordedRequest request);
+
+    const Mode mode_;
+    const int targetPort_;
+    const bool recordRequests_;
+    Socket listener_;
+    int port_ = 0;
+    WakePipe stop_;
+    mutable std::mutex mutex_;
+    std::vector<RecordedRequest> requests_;
+    int connections_ = 0;
+    int connectionsBeforeClear_ = 0;
+    struct Worker {
+        std::thread thread;
+        std::shared_ptr<std::atomic<bool>> done;
+    };
+    std::vector<Worker> workers_;  // touched by the accepting thread and the destructor only
+    std::thread acceptThread_;
+};
+
+}  // namespace loopback

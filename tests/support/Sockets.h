@@ -1,0 +1,50 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+// Small RAII helpers over POSIX sockets for the loopback test servers.
+namespace loopback {
+
+class Socket {
+  public:
+    Socket() = default;
+    explicit Socket(int fd) : fd_(fd) {}
+    ~Socket() { Close(); }
+    Socket(Socket&& other) noexcept : fd_(other.Release()) {}
+    Socket& operator=(Socket&& other) noexcept;
+    Socket(const Socket&) = delete;
+    Socket& operator=(const Socket&) = delete;
+
+    bool IsOpen() const { return fd_ >= 0; }
+    int Fd() const { return fd_; }
+    int Release();
+    void Close();
+    bool SendAll(std::string_view bytes) const;
+
+  private:
+    int fd_ = -1;
+};
+
+// A pipe that, once signalled, stays readable: every poll that includes it wakes up for good.
+class WakePipe {
+  public:
+    WakePipe();
+    ~WakePipe();
+    WakePipe(const WakePipe&) = delete;
+    WakePipe& operator=(const WakePipe&) = delete;
+    void Signal();
+    int ReadFd() const { return fds_[0]; }
+
+  private:
+    int fds_[2] = {-1, -1};
+};
+
+// A socket listening on 127.0.0.1 at an ephemeral port, and that port.
+Socket ListenOnLoopback(int& port);
+Socket ConnectToLoopback(int port);
+// Waits until fd is readable or the pipe is signalled; false when the pipe was signalled.
+bool WaitReadable(int fd, const WakePipe& stop);
+
+}  // namespace loopback
