@@ -205,21 +205,27 @@ TextArray ReferenceSplit(std::string_view text, std::string_view delimiter) {
     return pieces;
 }
 
-Text RandomGbkLikeText(std::mt19937& random, int maxLength) {
-    // Few distinct bytes so that matches and lead-byte runs are frequent.
-    static const char alphabet[] = {'a', 'A', 'b', '\xB0', '\xA1', '\xC4', '\\'};
+// Few distinct bytes so that matches are frequent; leadHeavy makes long runs of lead bytes, as
+// in Chinese text, so that matches sit after runs longer than a machine word.
+Text RandomGbkLikeText(std::mt19937& random, int maxLength, bool leadHeavy) {
+    static const char alphabet[] = {'a', 'A', 'b', '\\', '\xB0', '\xA1', '\xC4'};
     std::uniform_int_distribution<int> length(0, maxLength);
     std::uniform_int_distribution<int> pick(0, sizeof alphabet - 1);
+    std::uniform_int_distribution<int> percent(0, 99);
     std::string bytes(static_cast<std::size_t>(length(random)), ' ');
-    for (char& byte : bytes) byte = alphabet[pick(random)];
+    for (char& byte : bytes) {
+        byte = leadHeavy && percent(random) < 90 ? alphabet[4 + pick(random) % 3]
+                                                 : alphabet[pick(random)];
+    }
     return Text(bytes);
 }
 
 TEST(CharacterScan, AgreesWithAOneCharacterAtATimeWalkOnRandomTexts) {
     std::mt19937 random(12345);
     for (int round = 0; round < 20000; ++round) {
-        const Text text = RandomGbkLikeText(random, 24);
-        Text sought = RandomGbkLikeText(random, 3);
+        const bool longText = round % 4 == 3;
+        const Text text = RandomGbkLikeText(random, longText ? 120 : 24, longText);
+        Text sought = RandomGbkLikeText(random, 3, false);
         if (sought.IsEmpty()) sought = "a";
         const int start = std::uniform_int_distribution<int>(0, 8)(random);
         const bool ignoreCase = round % 2 == 1;
