@@ -1,11 +1,84 @@
 #include "app/DispatchDownloads.h"
 
-void OnDownloadClicked() {}
+#include <cstdint>
+#include <vector>
 
-void StopDispatchThread() {}
+#include "app/ChapterPaths.h"
+#include "app/DownloadChapter.h"
+#include "app/DownloadObjects.h"
+#include "app/GlobalState.h"
+#include "app/ThreadHelpers.h"
+#include "app/WindowOperations.h"
+#include "concurrency/ItemQueue.h"
+#include "concurrency/PumpingDelay.h"
+#include "concurrency/TaskPool.h"
+#include "text/Primitives.h"
 
-void DispatchDownloads() {}
+namespace {
+
+// "下载完成！" (GBK)
+constexpr char kDownloadDone[] = "\xCF\xC2\xD4\xD8\xCD\xEA\xB3\xC9\xA3\xA1";
+// The pause of one dispatcher turn, which bounds the start rate to 20 chapters a second.
+constexpr std::int32_t kTurnPauseMs = 50;
+
+// The running dispatcher; touched on the window thread only.
+ThreadHandle& DispatchThread() {
+    static ThreadHandle handle;
+    return handle;
+}
+
+// The row numbers of every row still marked "×", in list order, as their number cells give them.
+std::vector<std::int32_t> PendingRowNumbers() {
+    std::vector<std::int32_t> numbers;
+    for (int row : ListFindRows(kColumnStatus, kMarkPending)) {
+        numbers.push_back(ToInt(ListGetCell(row, kColumnNumber)));
+    }
+    return numbers;
+}
+
+void QueueRows(const std::vector<std::int32_t>& numbers) {
+    WithChapterQueue([&numbers](ItemQueue& queue) {
+        queue.Clear();
+        for (std::int32_t number : numbers) queue.PushInteger(number);
+    });
+}
+
+// One task at most: when a worker is idle and the queue yields a row. A row taken from the queue
+// is always handed out, even when the dispatcher is being stopped meanwhile.
+void SubmitNextRow(std::int32_t routine) {
+    WithDownloadObjects([routine](ItemQueue& queue, TaskPool& pool) {
+        std::int32_t row = 0;
+        if (pool.GetIdleCount() > 0 && queue.PopInteger(row)) {
+            pool.SubmitAddress(routine, row);
+        }
+    });
+}
+
+}  // namespace
+
+void OnDownloadClicked() {
+    MakeDirectory(ChapterDirectoryPath(GetNovelTitle()));
+    QueueRows(PendingRowNumbers());
+    StopThread(DispatchThread());
+    DispatchThread() = StartThread(DispatchDownloads);
+}
+
+void StopDispatchThread() {
+    StopThread(DispatchThread());
+}
+
+void DispatchDownloads() {
+    const std::int32_t routine = ToInt(&DownloadChapter);
+    while (!IsStopRequested()) {
+        if (AllChaptersDone()) {
+            if (!IsStopRequested()) ShowMessage(kDownloadDone);
+            return;
+        }
+        SubmitNextRow(routine);
+        PumpingDelay(kTurnPauseMs);
+    }
+}
 
 bool AllChaptersDone() {
-    return true;
+    return ListFindFirstRow(kColumnStatus, kMarkPending) < 0;
 }

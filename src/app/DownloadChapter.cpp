@@ -1,3 +1,72 @@
 #include "app/DownloadChapter.h"
 
-void DownloadChapter(std::int32_t /*row*/, std::int32_t /*unused*/) {}
+#include "app/ChapterPaths.h"
+#include "app/DownloadObjects.h"
+#include "app/GlobalState.h"
+#include "app/WindowOperations.h"
+#include "concurrency/ItemQueue.h"
+#include "text/ExtractBetween.h"
+#include "text/Primitives.h"
+#include "web/WebRequest.h"
+
+namespace {
+
+constexpr char kLineBreak[] = "\r\n";
+constexpr char kHeadingBreak[] = "\r\n\r\n";
+constexpr char kContentStart[] = "<div id=\"content\">";
+constexpr char kContentEnd[] = "</div>\r";
+// "保存失败：" (GBK)
+constexpr char kSaveFailed[] = "\xB1\xA3\xB4\xE6\xCA\xA7\xB0\xDC\xA3\xBA";
+
+// Writes the chapter file: "\r\n\r\n", the chapter name, "\r\n\r\n", the text. The title is read
+// now, as the write happens. An empty title names no chapter directory, so nothing is written.
+bool WriteChapterFile(const Text& number, const Text& name, const Text& text) {
+    const Text title = GetNovelTitle();
+    if (title.IsEmpty()) return false;
+    const Text headingBreak = kHeadingBreak;
+    return WriteWholeFile(ChapterFilePath(title, number), headingBreak, name, headingBreak, text);
+}
+
+void RequeueRow(std::int32_t row) {
+    WithChapterQueue([row](ItemQueue& queue) { queue.PushInteger(row); });
+}
+
+}  // namespace
+
+Text ExtractChapterContent(const Text& page) {
+    return ExtractBetween(page, kContentStart, kContentEnd);
+}
+
+Text CleanChapterText(const Text& content) {
+    Text text = ReplaceText(content, "&nbsp;", " ");
+    text = ReplaceText(text, "<br />", kLineBreak);
+    text = ReplaceText(text, "</p>", kLineBreak);
+    return ReplaceText(text, "&lt;/p&gt;", kLineBreak);
+}
+
+void AppendLogLine(const Text& line) {
+    if (TextEqual(GetEditText(EditBox::Log), "")) {
+        AppendEditText(EditBox::Log, line);
+    } else {
+        AppendEditText(EditBox::Log, ConcatText(kLineBreak, line));
+    }
+}
+
+void DownloadChapter(std::int32_t row, std::int32_t /*unused*/) {
+    const Text name = ListGetCell(row, kColumnChapterName);
+    const Text address = ListGetCell(row, kColumnAddress);
+    const Text number = ListGetCell(row, kColumnNumber);
+    const Text status = ListGetCell(row, kColumnStatus);
+    if (!TextEqual(status, kMarkPending)) return;
+    AppendLogLine(name);
+    const Text content = ExtractChapterContent(ToText(WebRequest(address)));
+    if (content.IsEmpty()) {
+        RequeueRow(ToInt(number));
+        return;
+    }
+    if (WriteChapterFile(number, name, CleanChapterText(content))) {
+        ListSetCell(row, kColumnStatus, kMarkDone);
+    } else {
+        AppendLogLine(ConcatText(kSaveFailed, name));
+    }
+}

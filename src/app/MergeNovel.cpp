@@ -1,5 +1,71 @@
 #include "app/MergeNovel.h"
 
-void OnMergeClicked() {}
+#include <atomic>
 
-void MergeNovel() {}
+#include "app/ChapterPaths.h"
+#include "app/NovelAppender.h"
+#include "app/ThreadHelpers.h"
+#include "app/WindowOperations.h"
+#include "text/Primitives.h"
+
+namespace {
+
+// "有未下载的章节，不能合成！交流群：" (GBK), followed by the contact group number.
+constexpr char kChaptersMissing[] =
+    "\xD3\xD0\xCE\xB4\xCF\xC2\xD4\xD8\xB5\xC4\xD5\xC2\xBD\xDA\xA3\xAC\xB2\xBB\xC4\xDC\xBA\xCF"
+    "\xB3\xC9\xA3\xA1\xBD\xBB\xC1\xF7\xC8\xBA\xA3\xBA";
+// "合成小说完成！交流群：" (GBK), followed by the contact group number.
+constexpr char kMergeDone[] =
+    "\xBA\xCF\xB3\xC9\xD0\xA1\xCB\xB5\xCD\xEA\xB3\xC9\xA3\xA1\xBD\xBB\xC1\xF7\xC8\xBA\xA3\xBA";
+// "合成小说失败！" (GBK)
+constexpr char kMergeFailed[] = "\xBA\xCF\xB3\xC9\xD0\xA1\xCB\xB5\xCA\xA7\xB0\xDC\xA3\xA1";
+constexpr char kSeparator[] = "\r\n\r\n";
+
+// Set while a merge started by the click handler writes the novel file.
+std::atomic<bool>& MergeWriting() {
+    static std::atomic<bool> writing{false};
+    return writing;
+}
+
+// Appends every row's chapter file to the novel file, in list order. Paths are built in every
+// pass from the title of that moment. A pass that finds no title or no row number (the list was
+// emptied or the window is gone) or cannot write ends the merge as failed.
+bool AppendChapters() {
+    NovelAppender novel;
+    const int count = ListRowCount();
+    for (int row = 0; row < count; ++row) {
+        const Text number = ListGetCell(row, kColumnNumber);
+        const Text title = GetNovelTitle();
+        if (number.IsEmpty() || title.IsEmpty()) return false;
+        const Bytes chapter = ReadWholeFile(ChapterFilePath(title, number));
+        if (!novel.Append(NovelFilePath(title), {kSeparator, chapter.View()})) return false;
+    }
+    return true;
+}
+
+// Refuses or merges; returns the message that tells the user the result.
+Text WriteNovelFile(const AppSettings& settings) {
+    if (ListFindFirstRow(kColumnStatus, kMarkPending) >= 0) {
+        return ConcatText(kChaptersMissing, settings.contactGroupNumber);
+    }
+    if (!AppendChapters()) return kMergeFailed;
+    return ConcatText(kMergeDone, settings.contactGroupNumber);
+}
+
+}  // namespace
+
+void OnMergeClicked() {
+    bool idle = false;
+    if (!MergeWriting().compare_exchange_strong(idle, true)) return;
+    RemoveFile(NovelFilePath(GetNovelTitle()));
+    const AppSettings settings = CurrentSettings();
+    StartThread([settings] {
+        const Text message = WriteNovelFile(settings);
+        MergeWriting().store(false);
+        ShowMessage(message);
+    });
+}
+
+void MergeNovel(const AppSettings& settings) {
+    ShowMessage(WriteNovelFile(settings));
+}

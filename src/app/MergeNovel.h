@@ -1,9 +1,13 @@
 #pragma once
 
-// Click handler of the merge button (window thread): deletes the novel file and starts a merge
-// thread, unless a merge is still running (then the click does nothing).
+#include "app/GlobalState.h"
+
+// Click handler of the merge button (window thread): deletes the novel file of the current title
+// and starts a merge thread with the current settings. A click while a merge is still writing
+// does nothing, so two merges never write the novel file at once.
 void OnMergeClicked();
 
-// The merge thread's routine: refuses while a row shows "×"; otherwise appends, row by row, a
-// separator and the row's chapter file to the novel file and reports the result.
-void MergeNovel();
+// The merge thread's routine: refuses while a row shows "×"; otherwise appends, row by row in
+// list order, "\r\n\r\n" and the row's chapter file to the novel file, then shows the completion
+// message, or "合成小说失败！" when the novel file could not be written.
+void MergeNovel(const AppSettings& settings);
