@@ -15,6 +15,9 @@ struct CodeDeleter {
         pcre2_code_free(const_cast<pcre2_code*>(code));
     }
 };
+struct CompileContextDeleter {
+    void operator()(pcre2_compile_context* context) const { pcre2_compile_context_free(context); }
+};
 struct MatchDataDeleter {
     void operator()(pcre2_match_data* data) const { pcre2_match_data_free(data); }
 };
@@ -25,11 +28,17 @@ using MatchData = std::unique_ptr<pcre2_match_data, MatchDataDeleter>;
 std::shared_ptr<const pcre2_code> Compile(const Text& pattern, bool ignoreCase, bool multiline) {
     const std::uint32_t options =
         (ignoreCase ? PCRE2_CASELESS : 0u) | (multiline ? PCRE2_MULTILINE : 0u);
+    // Only a line feed ends a line, whatever the library's build default: "." then matches
+    // everything but a line feed, and a carriage return is an ordinary character.
+    const std::unique_ptr<pcre2_compile_context, CompileContextDeleter> context(
+        pcre2_compile_context_create(nullptr));
+    if (!context) return nullptr;
+    pcre2_set_newline(context.get(), PCRE2_NEWLINE_LF);
     int errorCode = 0;
     PCRE2_SIZE errorOffset = 0;
     pcre2_code* code =
         pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.CStr()), pattern.View().size(), options,
-                      &errorCode, &errorOffset, nullptr);
+                      &errorCode, &errorOffset, context.get());
     if (!code) return nullptr;
     pcre2_jit_compile(code, PCRE2_JIT_COMPLETE);  // falls back to the interpreter on failure
     return std::shared_ptr<const pcre2_code>(code, CodeDeleter());

@@ -38,12 +38,15 @@ TEST(RegexObject, IgnoresLetterCaseWhenLeftOutAndHonoursAGivenCaseSensitivity) {
     EXPECT_EQ(regex.GetMatchCount(), 0);
 }
 
-TEST(RegexObject, DotStopsAtALineFeed) {
+TEST(RegexObject, DotStopsAtALineFeedOnly) {
     RegexObject regex;
     const Text page = Entry("/a.html", "Line\nbreak").Str() + Entry("/b.html", "ok").Str();
     regex.ExecutePattern(kCataloguePattern, page);
     ASSERT_EQ(regex.GetMatchCount(), 1);
     EXPECT_EQ(regex.GetSubMatchText(1, 2), "ok");
+    regex.ExecutePattern("a.b", "a\nb a\rb");
+    ASSERT_EQ(regex.GetMatchCount(), 1);
+    EXPECT_EQ(regex.GetMatchText(1), "a\rb");
 }
 
 TEST(RegexObject, OutOfRangeNumbersAndReadsBeforeAnyRunGiveEmptyResults) {
