@@ -13,11 +13,11 @@ class ChapterListModel;
 
 // What the window does on its events. Each may be empty.
 struct WindowEventHandlers {
-    std::function<void()> collectClicked;
-    std::function<void()> downloadClicked;
-    std::function<void()> mergeClicked;
-    std::function<void()> created;             // once, when the window and its controls exist
-    std::function<void()> aboutToBeDestroyed;  // the window is closing
+    std::function<void()> collectClicked = {};
+    std::function<void()> downloadClicked = {};
+    std::function<void()> mergeClicked = {};
+    std::function<void()> created = {};             // once, when the window and its controls exist
+    std::function<void()> aboutToBeDestroyed = {};  // the window is closing
 };
 
 // The workflows' handlers: Collect, Download, Merge, the pool start and the stop of the collection

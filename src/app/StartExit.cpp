@@ -6,6 +6,7 @@
 #include "app/DownloadObjects.h"
 #include "app/GlobalState.h"
 #include "app/MainWindow.h"
+#include "app/TerminationSignal.h"
 #include "app/ThreadHelpers.h"
 
 namespace {
@@ -31,6 +32,7 @@ int RunApplication(int argc, char** argv) {
     MainWindow window(BuiltInSettings(), StandardEventHandlers());
     QObject::connect(&window, &MainWindow::Closed, &application, &QCoreApplication::quit,
                      Qt::QueuedConnection);
+    const TerminationSignal termination([&window] { window.close(); });
     window.show();
     return QApplication::exec();
 }
