@@ -19,8 +19,8 @@ RequestObject CreateRequestObject();
 // below. In/out and out arguments are pointers to the caller's variables (nullptr: left out).
 // Example: WebRequest(url, {.method = 1, .bodyText = "a=1", .cookies = &jar, .status = &code}).
 struct WebRequestOptions {
-    int method = 0;  // 0 GET, 1 POST, 2 HEAD, 3 PUT, 4 OPTIONS, 5 DELETE, 6 TRACE, 7 CONNECT
-    Text bodyText;   // sent when bodyBytes is empty
+    int method = 0;   // 0 GET, 1 POST, 2 HEAD, 3 PUT, 4 OPTIONS, 5 DELETE, 6 TRACE, 7 CONNECT
+    Text bodyText{};  // sent when bodyBytes is empty
     // in/out. nullptr: no Cookie header and no merging. Given, even as "", the header is sent.
     Text* cookies = nullptr;
     Text* returnedCookies = nullptr;  // out: the cookies the response set (merged, when merging)
@@ -28,14 +28,14 @@ struct WebRequestOptions {
     Text* responseHeaders = nullptr;  // out: the final response's header lines joined by "\r\n"
     int* status = nullptr;            // out: the HTTP status, 0 when no response came
     bool noRedirect = false;
-    Bytes bodyBytes;         // sent instead of bodyText when not empty
-    Text proxy;              // "host:port"; "" means no proxy
+    Bytes bodyBytes{};       // sent instead of bodyText when not empty
+    Text proxy{};            // "host:port"; "" means no proxy
     int timeoutSeconds = 0;  // 0 or less: 15 s; -1: the client's own time-outs stay in force
-    Text proxyUser;
-    Text proxyPassword;
+    Text proxyUser{};
+    Text proxyPassword{};
     int proxyAuthMode = 1;  // 1: Basic Proxy-Authorization; any other value: none
     // Left out: a fresh client for this call. Given (even empty): the request runs on it.
-    std::optional<RequestObject> requestObject;
+    std::optional<RequestObject> requestObject{};
     bool mergeCookies = true;
     bool addDefaultHeaders = true;
     bool normalizeHeaderCase = true;

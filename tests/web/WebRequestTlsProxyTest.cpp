@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+
+#include "WebTestSupport.h"
+#include "web/WebRequest.h"
+
+namespace {
+
+using loopback::Certificate;
+using loopback::LoopbackProxy;
+using loopback::LoopbackServer;
+using loopback::Scheme;
+using web_test::AsString;
+using web_test::TextReply;
+
+TEST(WebRequestTls, IgnorableCertificateErrorsPassOthersFail) {
+    struct Case {
+        Certificate certificate;
+        const char* expected;
+    } const cases[] = {
+        {Certificate::SelfSigned, "secure"},
+        {Certificate::Expired, "secure"},
+        {Certificate::NonCaIssuer, ""},
+    };
+    for (const Case& c : cases) {
+        LoopbackServer server(Scheme::Https, c.certificate);
+        ASSERT_TRUE(server.IsRunning());
+        server.Handle("/s", TextReply("secure"));
+        int status = -1;
+        // "localhost" is the certificate's name; 127.0.0.1 is not, and that error is ignored too.
+        EXPECT_EQ(AsString(WebRequest(server.Url("/s"), {.status = &status})), c.expected);
+        EXPECT_EQ(status, *c.expected ? 200 : 0);
+    }
+}
+
+class WebRequestProxyTest : public ::testing::Test {
+  protected:
+    void SetUp() override { server_.Handle("/p", TextReply("proxied")); }
+
+    LoopbackServer server_;
+    LoopbackProxy proxy_;
+};
+
+TEST_F(WebRequestProxyTest, CredentialsGoToTheProxyOnly) {
+    struct Case {
+        const char* user;
+        const char* password;
+        int authMode;
+        const char* expected;  // nullptr: no Proxy-Authorization
+    } const cases[] = {
+        {"user", "", 1, "Basic dXNlcjo="}, {"user", "pa:ss", 1, "Basic dXNlcjpwYTpzcw=="},
+        {"user", "secret", 0, nullptr},    {"user", "secret", 2, nullptr},
+        {"", "secret", 1, nullptr},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(AsString(WebRequest(server_.Url("/p"), {.proxy = proxy_.Address(),
+                                                          .proxyUser = c.user,
+                                                          .proxyPassword = c.password,
+                                                          .proxyAuthMode = c.authMode})),
+                  "proxied");
+        const loopback::RecordedRequest atProxy = proxy_.Requests().back();
+        EXPECT_EQ(atProxy.target, server_.Url("/p"));
+        const std::string* sent = atProxy.Find("Proxy-Authorization");
+        if (c.expected == nullptr) {
+            EXPECT_EQ(sent, nullptr) << c.user << c.authMode;
+        } else {
+            ASSERT_NE(sent, nullptr);
+            EXPECT_EQ(*sent, c.expected);
+        }
+        EXPECT_EQ(server_.LastRequest().Find("Proxy-Authorization"), nullptr);
+    }
+}
+
+TEST_F(WebRequestProxyTest, NoProxyMeansNoCredentials) {
+    EXPECT_EQ(AsString(WebRequest(server_.Url("/p"), {.proxyUser = "user", .proxyPassword = "pw"})),
+              "proxied");
+    EXPECT_TRUE(proxy_.Requests().empty());
+    EXPECT_EQ(server_.LastRequest().Find("Proxy-Authorization"), nullptr);
+}
+
+TEST_F(WebRequestProxyTest, HttpsGoesThroughATunnelWithCredentialsOnConnect) {
+    LoopbackServer secure(Scheme::Https);
+    secure.Handle("/s", TextReply("tunnelled"));
+    EXPECT_EQ(
+        AsString(WebRequest(secure.Url("/s"),
+                            {.proxy = proxy_.Address(), .proxyUser = "u", .proxyPassword = "p"})),
+        "tunnelled");
+    const std::vector<loopback::RecordedRequest> atProxy = proxy_.Requests();
+    ASSERT_EQ(atProxy.size(), 1u);
+    EXPECT_EQ(atProxy[0].method, "CONNECT");
+    ASSERT_NE(atProxy[0].Find("Proxy-Authorization"), nullptr);
+    EXPECT_EQ(*atProxy[0].Find("Proxy-Authorization"), "Basic dTpw");
+    // Only the proxy sees the request's own headers' absence: the CONNECT carries none of them.
+    EXPECT_EQ(atProxy[0].Find("Referer"), nullptr);
+    EXPECT_EQ(secure.LastRequest().Find("Proxy-Authorization"), nullptr);
+    EXPECT_NE(secure.LastRequest().Find("Referer"), nullptr);
+}
+
+}  // namespace
