@@ -61,19 +61,19 @@ Text ReplaceText(const Text& text, const Text& sought, const Text& replacement, 
     const std::string_view source = text.View();
     const std::size_t from = ScanStart(start);
     if (source.empty() || sought.IsEmpty() || from >= source.size() || count == 0) return text;
+    std::size_t found = FindAtCharacterStart(source, sought.View(), from, !caseSensitive);
+    if (found == kNotFound) return text;
     std::string result;
     result.reserve(source.size());
+    result.append(source.substr(0, from));
     std::size_t cursor = from;
-    result.append(source.substr(0, cursor));
     int remaining = count;  // negative: no limit
-    while (remaining != 0) {
-        const std::size_t found =
-            FindAtCharacterStart(source, sought.View(), cursor, !caseSensitive);
-        if (found == kNotFound) break;
+    while (found != kNotFound) {
         result.append(source.substr(cursor, found - cursor));
         result.append(replacement.View());
         cursor = found + sought.View().size();
-        if (remaining > 0) --remaining;
+        if (remaining > 0 && --remaining == 0) break;
+        found = FindAtCharacterStart(source, sought.View(), cursor, !caseSensitive);
     }
     result.append(source.substr(cursor));
     return Text(std::move(result));
