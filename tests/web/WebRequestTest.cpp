@@ -243,7 +243,8 @@ TEST_F(WebRequestCookieTest, GivenCookiesAreSentAndMerged) {
         Text returned = "stale";
         WebRequest(Url("/cookies"),
                    {.cookies = &cookies, .returnedCookies = &returned, .mergeCookies = c.merge});
-        const std::string* sent = server_.LastRequest().Find("Cookie");
+        const loopback::RecordedRequest request = server_.LastRequest();
+        const std::string* sent = request.Find("Cookie");
         ASSERT_NE(sent, nullptr) << c.cookies;
         EXPECT_EQ(*sent, c.sent);
         EXPECT_EQ(cookies, Text(c.cookiesAfter)) << c.cookies;
