@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "text/GbkConversion.h"
+#include "text/Utf8.h"
 
 std::optional<std::string> FileSystemPath(const Text& path) {
     if (path.IsEmpty()) return std::nullopt;
@@ -23,8 +24,7 @@ namespace {
 
 // Length of the UTF-8 character that starts at index (a stray byte counts as one).
 std::size_t Utf8Length(std::string_view text, std::size_t index) {
-    const auto lead = static_cast<unsigned char>(text[index]);
-    std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    const std::size_t length = Utf8SequenceLength(static_cast<unsigned char>(text[index]));
     return std::min(length, text.size() - index);
 }
 

@@ -7,6 +7,8 @@
 #include <memory>
 #include <type_traits>
 
+#include "text/Utf8.h"
+
 namespace {
 
 constexpr const char* kGbk = "GBK";
@@ -30,8 +32,7 @@ std::size_t SkipGbkCharacter(std::string_view) {
 }
 
 std::size_t SkipUtf8Character(std::string_view input) {
-    const auto lead = static_cast<unsigned char>(input.front());
-    std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    const std::size_t length = Utf8SequenceLength(static_cast<unsigned char>(input.front()));
     std::size_t taken = 1;  // stop early at a byte that is no continuation byte
     while (taken < length && taken < input.size() &&
            (static_cast<unsigned char>(input[taken]) & 0xC0) == 0x80) {
