@@ -149,6 +149,11 @@ TEST_F(FileSystemTest, GbkPathsAreUtf8OnDiskAndBackslashesSeparate) {
     ASSERT_TRUE(WriteWholeFile(ConcatText(PathOf(kNovelGbk), "\\0.txt"), ToBytes("c")));
     EXPECT_TRUE(fs::is_regular_file(folder_ / kNovelUtf8 / "0.txt"));
     EXPECT_EQ(ReadWholeFile(ConcatText(PathOf(kNovelGbk), "/0.txt")), ToBytes("c"));
+    // 0xD5 0x5C is one character; its second byte is no backslash.
+    ASSERT_TRUE(MakeDirectory(PathOf("\xD5\x5C")));
+    EXPECT_TRUE(fs::is_directory(folder_ / "\xE8\xAA\xA0"));
+    EXPECT_TRUE(WriteWholeFile(PathOf("\xD5\x5C\\1.txt"), ToBytes("d")));
+    EXPECT_TRUE(fs::is_regular_file(folder_ / "\xE8\xAA\xA0" / "1.txt"));
 }
 
 TEST_F(FileSystemTest, MakeDirectoryCreatesOnlyTheLastPart) {
