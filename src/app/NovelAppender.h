@@ -1,8 +1,10 @@
 #pragma once
 
 #include <initializer_list>
+#include <optional>
 #include <string_view>
 
+#include "text/PosixFile.h"
 #include "text/Text.h"
 
 // Appends whole chapters to a novel file, keeping the file open between appends to one path.
@@ -11,7 +13,6 @@
 class NovelAppender {
   public:
     NovelAppender() = default;
-    ~NovelAppender();
     NovelAppender(const NovelAppender&) = delete;
     NovelAppender& operator=(const NovelAppender&) = delete;
 
@@ -22,8 +23,7 @@ class NovelAppender {
 
   private:
     bool OpenFor(const Text& path);
-    void Close();
 
     Text path_;
-    int fd_ = -1;
+    std::optional<FileDescriptor> file_;
 };

@@ -1,0 +1,128 @@
+#include "WorkflowTestSupport.h"
+#include "app/ChapterPaths.h"
+#include "app/GlobalState.h"
+#include "text/Primitives.h"
+
+namespace {
+
+// "下载完成！" (GBK)
+constexpr char kDownloadDone[] = "\xCF\xC2\xD4\xD8\xCD\xEA\xB3\xC9\xA3\xA1";
+
+using namespace std::chrono_literals;
+
+// Download through the window's button, with the dispatcher and the pool's workers.
+class DownloadDispatchTest : public WorkflowTest {
+  protected:
+    // A book of the site, collected into the list through the window.
+    int CollectNewBook(int chapters) {
+        title = UniqueTitle("dispatch");
+        const int book = AddBook(title, chapters);
+        OpenWorkflowWindow();
+        CollectBook(book, chapters);
+        return book;
+    }
+
+    Text title;
+};
+
+TEST_F(DownloadDispatchTest, EmptyListIsDoneAtOnce) {
+    OpenWorkflowWindow();
+    Press("按钮_下载");
+    EXPECT_EQ(WaitForMessage(), Text(kDownloadDone));
+    EXPECT_EQ(QueuedRowCount(), 0);
+}
+
+TEST_F(DownloadDispatchTest, OnlyPendingRowsAreFetchedEachOnce) {
+    title = UniqueTitle("dispatch");
+    const int book = AddBook(title, 6);
+    OpenWorkflowWindow();
+    SetNovelTitle(title);
+    const std::vector<const char*> marks = {kMarkDone,    kMarkPending, kMarkDone,
+                                            kMarkPending, kMarkPending, kMarkDone};
+    FillRows(book, marks);
+
+    Press("按钮_下载");
+    EXPECT_EQ(WaitForMessage(), Text(kDownloadDone));
+    for (int row = 0; row < 6; ++row) {
+        const bool pending = marks[static_cast<std::size_t>(row)] == kMarkPending;
+        EXPECT_EQ(site.ChapterRequestCount(book, row), pending ? 1 : 0) << row;
+        EXPECT_EQ(ListGetCell(row, kColumnStatus), Text(kMarkDone)) << row;
+        EXPECT_EQ(FileBytes(ChapterFilePath(title, ToText(row))),
+                  pending ? ExpectedChapterFile(ChapterName(row), row).Str() : std::string())
+            << row;
+    }
+}
+
+TEST_F(DownloadDispatchTest, AllRowsDoneShowsTheMessageWithoutFetching) {
+    title = UniqueTitle("dispatch");
+    const int book = AddBook(title, 3);
+    OpenWorkflowWindow();
+    SetNovelTitle(title);
+    FillRows(book, {kMarkDone, kMarkDone, kMarkDone});
+    Press("按钮_下载");
+    EXPECT_EQ(WaitForMessage(), Text(kDownloadDone));
+    for (int row = 0; row < 3; ++row) EXPECT_EQ(site.ChapterRequestCount(book, row), 0);
+}
+
+TEST_F(DownloadDispatchTest, PageWithoutTextIsRetriedUntilItGivesText) {
+    const int book = CollectNewBook(4);
+    site.SetChapterFaults(book, 1, {.missingContentRequests = 2});
+
+    Press("按钮_下载");
+    EXPECT_EQ(WaitForMessage(), Text(kDownloadDone));
+    EXPECT_EQ(site.ChapterRequestCount(book, 1), 3);
+    EXPECT_EQ(LogLineCount(ChapterName(1)), 3);
+    EXPECT_EQ(LogLineCount(ChapterName(2)), 1);
+    EXPECT_EQ(FileBytes(ChapterFilePath(title, "1")), ExpectedChapterFile(ChapterName(1), 1).Str());
+}
+
+TEST_F(DownloadDispatchTest, PageClosedByLineFeedIsRetriedForEverAndNeverDone) {
+    const int book = CollectNewBook(2);
+    site.SetChapterFaults(book, 0, {.contentEndsWithLf = true});
+
+    Press("按钮_下载");
+    EXPECT_TRUE(PumpUntil([&] { return site.ChapterRequestCount(book, 0) >= 4; }));
+    EXPECT_TRUE(OpenMessageBoxes().empty());
+    EXPECT_EQ(ListGetCell(0, kColumnStatus), Text(kMarkPending));
+    EXPECT_EQ(ListGetCell(1, kColumnStatus), Text(kMarkDone));
+    EXPECT_GE(LogLineCount(ChapterName(0)), 4);
+    EXPECT_FALSE(FileExists(ChapterFilePath(title, "0")));
+
+    // Closing stops the dispatcher: its message never comes.
+    CloseWindow();
+    PumpFor(300ms);
+    EXPECT_TRUE(OpenMessageBoxes().empty());
+}
+
+TEST_F(DownloadDispatchTest, SecondPressLeavesOneDispatcherAndQueuesEachRowOnce) {
+    constexpr int kChapters = 12;
+    const int book = CollectNewBook(kChapters);
+
+    // The first dispatcher waits for the window thread, which is busy with the second press.
+    Press("按钮_下载");
+    Press("按钮_下载");
+    EXPECT_EQ(QueuedRowCount(), kChapters);
+
+    EXPECT_EQ(WaitForMessage(), Text(kDownloadDone));
+    CloseMessageBoxes();
+    PumpFor(300ms);
+    EXPECT_TRUE(OpenMessageBoxes().empty());  // the stopped dispatcher stays silent
+    for (int row = 0; row < kChapters; ++row) {
+        EXPECT_EQ(site.ChapterRequestCount(book, row), 1) << row;
+    }
+}
+
+TEST_F(DownloadDispatchTest, ClosingDuringADownloadNeverShowsTheMessage) {
+    constexpr int kChapters = 12;
+    const int book = CollectNewBook(kChapters);
+    for (int row = 0; row < kChapters; ++row) site.SetChapterFaults(book, row, {.stallMs = 150});
+
+    Press("按钮_下载");
+    EXPECT_TRUE(PumpUntil([] { return ListFindFirstRow(kColumnStatus, kMarkDone) >= 0; }));
+    CloseWindow();
+    PumpFor(600ms);
+    EXPECT_TRUE(OpenMessageBoxes().empty());
+    EXPECT_LT(site.ChapterRequestCount(book, kChapters - 1), 1);
+}
+
+}  // namespace
