@@ -52,7 +52,6 @@ int ChapterListModel::AppendRows(int count, const std::function<ListRow(int row)
     const int first = RowCount();
     if (count <= 0) return first;
     beginInsertRows(QModelIndex(), first, first + count - 1);
-    rows_.reserve(rows_.size() + static_cast<std::size_t>(count));
     for (int row = first; row < first + count; ++row) rows_.push_back(fill ? fill(row) : ListRow{});
     endInsertRows();
     return first;

@@ -1,8 +1,11 @@
 #include "app/ChapterPaths.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <optional>
 #include <string>
 
+#include "text/GbkConversion.h"
 #include "text/Primitives.h"
 
 Text SafeTitleComponent(const Text& title) {
@@ -32,4 +35,20 @@ Text ChapterFilePath(const Text& title, const Text& number) {
 
 Text NovelFilePath(const Text& title) {
     return ConcatText(GetRunDirectory(), "/", SafeTitleComponent(title), ".txt");
+}
+
+ChapterFilesOnDisk::ChapterFilesOnDisk(const Text& title) {
+    const std::optional<std::string> directory = TryGbkToUtf8(ChapterDirectoryPath(title).View());
+    if (!directory) return;
+    std::error_code error;
+    for (std::filesystem::directory_iterator entry(*directory, error), end; !error && entry != end;
+         entry.increment(error)) {
+        if (const std::optional<Text> name = TryUtf8ToGbk(entry->path().filename().native())) {
+            names_.insert(name->Str());
+        }
+    }
+}
+
+bool ChapterFilesOnDisk::Exists(const Text& number) const {
+    return names_.contains(ConcatText(number, ".txt").Str());
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <unordered_set>
+
 #include "text/Text.h"
 
 // Every path of the system is built here, from the run directory with "/" between the parts.
@@ -16,3 +19,15 @@ Text ChapterDirectoryPath(const Text& title);
 Text ChapterFilePath(const Text& title, const Text& number);
 // run directory/title.txt
 Text NovelFilePath(const Text& title);
+
+// The entries of a title's chapter directory, read once, for marking many rows without one
+// file-system call per row: Exists(number) tells what FileExists(ChapterFilePath(title, number))
+// told when the directory was read.
+class ChapterFilesOnDisk {
+  public:
+    explicit ChapterFilesOnDisk(const Text& title);
+    bool Exists(const Text& number) const;
+
+  private:
+    std::unordered_set<std::string> names_;  // GBK
+};
