@@ -126,6 +126,7 @@ LoopbackServer::Impl::Impl(Scheme scheme, Certificate certificate) : scheme(sche
     if (!server->is_valid()) return;
     server->new_task_queue = [] { return new httplib::ThreadPool(kServerThreads); };
     server->set_keep_alive_max_count(kKeepAliveRequests);
+    server->set_tcp_nodelay(true);
     const auto answer = [this](const httplib::Request& request, httplib::Response& response) {
         Answer(request, response);
     };

@@ -63,6 +63,7 @@ void RequestRelay::AcceptLoop() {
     while (WaitReadable(listener_.Fd(), stop_)) {
         Socket client(::accept4(listener_.Fd(), nullptr, nullptr, SOCK_CLOEXEC));
         if (!client.IsOpen()) continue;
+        SendPromptly(client);
         int connection = 0;
         {
             const std::lock_guard lock(mutex_);

@@ -70,6 +70,11 @@ sockaddr_in LoopbackAddress(int port) {
 
 }  // namespace
 
+void SendPromptly(const Socket& socket) {
+    const int on = 1;
+    ::setsockopt(socket.Fd(), IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+}
+
 Socket ListenOnLoopback(int& port) {
     Socket socket(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
     if (!socket.IsOpen()) return {};
@@ -91,8 +96,7 @@ Socket ConnectToLoopback(int port) {
     if (::connect(socket.Fd(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
         return {};
     }
-    const int on = 1;
-    ::setsockopt(socket.Fd(), IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    SendPromptly(socket);
     return socket;
 }
 

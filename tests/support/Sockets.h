@@ -44,6 +44,8 @@ class WakePipe {
 // A socket listening on 127.0.0.1 at an ephemeral port, and that port.
 Socket ListenOnLoopback(int& port);
 Socket ConnectToLoopback(int port);
+// Turns Nagle's algorithm off: small writes of a request-response exchange go out at once.
+void SendPromptly(const Socket& socket);
 // Waits until fd is readable or the pipe is signalled; false when the pipe was signalled.
 bool WaitReadable(int fd, const WakePipe& stop);
 
