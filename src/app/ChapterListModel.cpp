@@ -72,6 +72,14 @@ ListRow ChapterListModel::Row(int row) const {
     return Contains(row, 0) ? rows_[row] : ListRow{};
 }
 
+std::vector<Text> ChapterListModel::Column(int column) const {
+    std::vector<Text> cells;
+    if (column < 0 || column >= kListColumnCount) return cells;
+    cells.reserve(rows_.size());
+    for (const ListRow& row : rows_) cells.push_back(row[column]);
+    return cells;
+}
+
 std::vector<int> ChapterListModel::FindRows(int column, const Text& text, bool firstOnly) const {
     std::vector<int> found;
     if (column < 0 || column >= kListColumnCount) return found;

@@ -26,6 +26,7 @@ class ChapterListModel : public QAbstractTableModel {
     void SetCell(int row, int column, const Text& text);
     Text Cell(int row, int column) const;
     ListRow Row(int row) const;
+    std::vector<Text> Column(int column) const;
     std::vector<int> FindRows(int column, const Text& text, bool firstOnly) const;
 
   private:

@@ -254,3 +254,9 @@ std::vector<int> ListFindRows(int column, const Text& text) {
     RunNow([&](MainWindow& window) { rows = Rows(window).FindRows(column, text, false); });
     return rows;
 }
+
+std::vector<Text> ListGetColumn(int column) {
+    std::vector<Text> cells;
+    RunNow([&](MainWindow& window) { cells = Rows(window).Column(column); });
+    return cells;
+}

@@ -67,3 +67,5 @@ int ListFindFirstRow(int column, const Text& text);
 ListRow ListGetRow(int row);
 // Every row number whose cell in `column` holds exactly `text`, in list order.
 std::vector<int> ListFindRows(int column, const Text& text);
+// Every row's cell in `column`, in list order.
+std::vector<Text> ListGetColumn(int column);

@@ -114,6 +114,9 @@ TEST_F(MainWindowTest, CellsKeepTheirBytesAndShowDecoded) {
     EXPECT_EQ(model->index(1, 2).data().toString(), QString::fromUtf8("√"));
     EXPECT_EQ(ListFindFirstRow(kColumnStatus, kMarkDone), 1);
     EXPECT_EQ(ListFindFirstRow(kColumnStatus, kMarkPending), -1);
+    EXPECT_EQ(ListFindRows(kColumnChapterName, name), std::vector<int>{1});
+    EXPECT_EQ(ListGetColumn(kColumnChapterName), (std::vector<Text>{notGbk, name}));
+    EXPECT_EQ(ListGetColumn(kListColumnCount), std::vector<Text>{});
 
     ListDeleteAll();
     EXPECT_EQ(ListRowCount(), 0);
