@@ -75,6 +75,7 @@ void MainWindow::BuildControls(const AppSettings& settings) {
     addressBox_->setObjectName(QStringLiteral("编辑框_目录URL"));
     addressBox_->setGeometry(16, 8, 288, 32);
     addressBox_->setText(DisplayString(ConcatText(settings.siteBaseUrl, kDefaultCataloguePath)));
+    addressBox_->setCursorPosition(0);  // show the start of the address
 
     struct ButtonSpec {
         const char* name;
