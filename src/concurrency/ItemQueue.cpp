@@ -75,10 +75,10 @@ void ItemQueue::Clear() {
     if (count_.load(std::memory_order_relaxed) <= 0) {
         return;
     }
-    ResizeBuffer(growthStep_);
     writeOffset_ = 0;
     readOffset_ = 0;
     count_.store(0, std::memory_order_relaxed);
+    ResizeBuffer(growthStep_);
 }
 
 bool ItemQueue::PushBytes(const Bytes& data, bool rejectDuplicate) {

@@ -77,9 +77,9 @@ nanoseconds PumpingDelayRemaining(std::int64_t dueTicks,
                                       ? std::numeric_limits<std::int64_t>::max()
                                       : -dueTicks);
     }
-    const nanoseconds due = TicksToNanoseconds(dueTicks - kUnixEpochTicks);
     const auto sinceEpoch = std::chrono::duration_cast<nanoseconds>(now.time_since_epoch());
-    return std::max(due - sinceEpoch, nanoseconds(0));
+    const std::int64_t nowTicks = sinceEpoch.count() / kNanosecondsPerTick + kUnixEpochTicks;
+    return dueTicks <= nowTicks ? nanoseconds(0) : TicksToNanoseconds(dueTicks - nowTicks);
 }
 
 bool PumpingDelay(std::optional<std::int32_t> duration, std::int64_t unit,
