@@ -25,12 +25,6 @@ std::uint32_t ReadLittleEndian(std::string_view bytes) {
     return value;
 }
 
-std::string IntegerPayload(std::int32_t value) {
-    std::string payload(4, '\0');
-    WriteLittleEndian(payload.data(), static_cast<std::uint32_t>(value));
-    return payload;
-}
-
 }  // namespace
 
 ItemQueue::ItemQueue() : ItemQueue(MakeHeapBlockAllocator()) {}
@@ -87,7 +81,7 @@ bool ItemQueue::PushBytes(const Bytes& data, bool rejectDuplicate) {
 
 bool ItemQueue::PopBytes(Bytes& data) {
     std::string payload;
-    const bool taken = PopPayload(payload);
+    const bool taken = PopPayload([&](std::string_view item) { payload.assign(item); });
     data = Bytes(std::move(payload));
     return taken;
 }
@@ -98,19 +92,21 @@ bool ItemQueue::PushText(const Text& text, bool rejectDuplicate) {
 
 bool ItemQueue::PopText(Text& text) {
     std::string payload;
-    const bool taken = PopPayload(payload);
+    const bool taken = PopPayload([&](std::string_view item) { payload.assign(item); });
     text = Text(std::move(payload));
     return taken;
 }
 
 bool ItemQueue::PushInteger(std::int32_t value, bool rejectDuplicate) {
-    return PushPayload(IntegerPayload(value), rejectDuplicate);
+    char payload[4];
+    WriteLittleEndian(payload, static_cast<std::uint32_t>(value));
+    return PushPayload(std::string_view(payload, sizeof payload), rejectDuplicate);
 }
 
 bool ItemQueue::PopInteger(std::int32_t& value) {
-    std::string payload;
-    const bool taken = PopPayload(payload);
-    value = static_cast<std::int32_t>(ReadLittleEndian(payload));
+    std::uint32_t popped = 0;
+    const bool taken = PopPayload([&](std::string_view item) { popped = ReadLittleEndian(item); });
+    value = static_cast<std::int32_t>(popped);
     return taken;
 }
 
@@ -149,22 +145,22 @@ bool ItemQueue::PushPayload(std::string_view payload, bool rejectDuplicate) {
         std::memcpy(item + kLengthBytes, payload.data(), payload.size());
     }
     writeOffset_ += static_cast<std::int32_t>(need);
-    count_.fetch_add(1, std::memory_order_relaxed);
+    count_.store(count_.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
     return true;
 }
 
-bool ItemQueue::PopPayload(std::string& payload) {
+template <typename Deliver>
+bool ItemQueue::PopPayload(Deliver&& deliver) {
     std::lock_guard<std::mutex> guard(lock_);
-    payload.clear();
     if (buffer_ == nullptr || count_.load(std::memory_order_relaxed) < 1) {
         return false;
     }
     const char* item = buffer_ + readOffset_;
     const auto length =
         static_cast<std::int32_t>(ReadLittleEndian(std::string_view(item, kLengthBytes)));
-    payload.assign(item + kLengthBytes, static_cast<std::size_t>(length));
+    deliver(std::string_view(item + kLengthBytes, static_cast<std::size_t>(length)));
     readOffset_ += static_cast<std::int32_t>(kLengthBytes) + length;
-    count_.fetch_sub(1, std::memory_order_relaxed);
+    count_.store(count_.load(std::memory_order_relaxed) - 1, std::memory_order_relaxed);
     if (readOffset_ > growthStep_) {
         Compact();
     }

@@ -63,7 +63,10 @@ class ItemQueue {
 
   private:
     bool PushPayload(std::string_view payload, bool rejectDuplicate);
-    bool PopPayload(std::string& payload);
+    // Takes the oldest item and hands its payload to `deliver` while the lock is held; on an empty
+    // queue hands over nothing and returns false.
+    template <typename Deliver>
+    bool PopPayload(Deliver&& deliver);
     bool HoldsPayload(std::string_view payload) const;
     bool EnsureRoom(std::int64_t need);
     void Compact();
