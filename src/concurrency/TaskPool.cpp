@@ -1,6 +1,8 @@
 #include "concurrency/TaskPool.h"
 
+#include <algorithm>
 #include <chrono>
+#include <limits>
 
 #include "concurrency/TaskPoolShared.h"
 
@@ -17,9 +19,29 @@ void PumpIfGiven(const TaskPool::PumpStep& pump) {
     }
 }
 
+// Starts up to `wanted` workers for `run`; a failed attempt is not retried, and five failures in
+// a row end the attempts. Returns how many threads were created.
+std::int32_t CreateWorkers(const std::shared_ptr<TaskPoolShared>& shared, std::uint64_t run,
+                           std::int32_t wanted, std::int32_t stack,
+                           const TaskPool::PumpStep& pump) {
+    std::int32_t created = 0;
+    int failuresInRow = 0;
+    for (std::int32_t attempt = 0; attempt < wanted; ++attempt) {
+        if (StartWorkerThread(shared, run, stack)) {
+            ++created;
+            failuresInRow = 0;
+        } else if (++failuresInRow > kCreationFailuresTolerated) {
+            break;
+        }
+        PumpIfGiven(pump);
+    }
+    return created;
+}
+
 // Waits while the workers of a starting run come in; gives up when none comes for a while.
 void WaitForWorkers(TaskPoolShared& shared, std::int32_t created, const TaskPool::PumpStep& pump) {
-    const std::int32_t limitMs = 2 * created + 1000;
+    const auto limitMs = static_cast<std::int32_t>(
+        std::min<std::int64_t>(2LL * created + 1000, std::numeric_limits<std::int32_t>::max()));
     for (;;) {
         const std::int32_t seen = shared.threadCount.load();
         if (seen >= created ||
@@ -60,17 +82,7 @@ bool TaskPool::Start(std::int32_t threadCount, const PumpStep& pump, std::int32_
         shared_->busyCount.store(0);
         shared_->queuedCount.store(0);
     }
-    std::int32_t created = 0;
-    int failuresInRow = 0;
-    for (std::int32_t attempt = 0; attempt < wanted; ++attempt) {
-        if (StartWorkerThread(shared_, run, stack)) {
-            ++created;
-            failuresInRow = 0;
-        } else if (++failuresInRow > kCreationFailuresTolerated) {
-            break;
-        }
-        PumpIfGiven(pump);
-    }
+    const std::int32_t created = CreateWorkers(shared_, run, wanted, stack, pump);
     if (created > 0) {
         WaitForWorkers(*shared_, created, pump);
     }
