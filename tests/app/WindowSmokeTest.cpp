@@ -5,6 +5,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <string>
 #include <thread>
 
 namespace {
@@ -27,6 +28,12 @@ TEST(WindowSmokeTest, ProgramStartsAndClosesCleanly) {
     ASSERT_GE(child, 0);
     if (child == 0) {
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        // Under ThreadSanitizer, leave accesses inside the uninstrumented Qt libraries unchecked,
+        // as the test program itself does.
+        const char* tsan = getenv("TSAN_OPTIONS");
+        const std::string options =
+            std::string(tsan != nullptr ? tsan : "") + ":ignore_noninstrumented_modules=1";
+        setenv("TSAN_OPTIONS", options.c_str(), 1);
         execl(NC_EXECUTABLE_PATH, NC_EXECUTABLE_PATH, static_cast<char*>(nullptr));
         _exit(127);
     }
