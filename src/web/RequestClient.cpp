@@ -239,6 +239,8 @@ bool RequestClient::Configure(Transfer& transfer, std::string_view body) {
     if (!hasAccept) AppendLine(transfer.serverHeaders, "Accept:");
     if (!hasContentType) AppendLine(transfer.serverHeaders, "Content-Type:");
     AppendLine(transfer.serverHeaders, "Expect:");
+    if (!settings_.proxy.empty() && !tunnel)
+        AppendLine(transfer.serverHeaders, "Proxy-Connection:");
     curl_easy_setopt(easy, CURLOPT_HTTPHEADER, transfer.serverHeaders.get());
     curl_easy_setopt(easy, CURLOPT_PROXYHEADER, transfer.proxyHeaders.get());
 

@@ -139,7 +139,10 @@ LoopbackServer::Impl::Impl(Scheme scheme, Certificate certificate) : scheme(sche
     serverPort = server->bind_to_any_port("127.0.0.1");
     if (serverPort <= 0) return;
     listenThread = std::thread([this] { server->listen_after_bind(); });
-    // The socket listens from bind_to_any_port on: clients may connect before the loop runs.
+    // stop() does nothing to a server whose loop has not begun, so wait for the loop.
+    for (int i = 0; i < 5000 && !server->is_running(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     relay = std::make_unique<RequestRelay>(RequestRelay::Mode::Front, serverPort,
                                            scheme == Scheme::Http);
 }

@@ -63,20 +63,24 @@ Cert MakeCertificate(const CertificateSpec& spec, EVP_PKEY* key, X509* issuer, E
     return certificate;
 }
 
-std::string ToPem(X509* certificate) {
+// What write puts into a memory BIO, as text.
+template <class Write>
+std::string WrittenText(Write write) {
     std::unique_ptr<BIO, BioDeleter> bio(BIO_new(BIO_s_mem()));
-    PEM_write_bio_X509(bio.get(), certificate);
+    write(bio.get());
     char* data = nullptr;
     const long size = BIO_get_mem_data(bio.get(), &data);
     return std::string(data, static_cast<std::size_t>(size));
 }
 
+std::string ToPem(X509* certificate) {
+    return WrittenText([certificate](BIO* bio) { PEM_write_bio_X509(bio, certificate); });
+}
+
 std::string ToPem(EVP_PKEY* key) {
-    std::unique_ptr<BIO, BioDeleter> bio(BIO_new(BIO_s_mem()));
-    PEM_write_bio_PrivateKey(bio.get(), key, nullptr, nullptr, 0, nullptr, nullptr);
-    char* data = nullptr;
-    const long size = BIO_get_mem_data(bio.get(), &data);
-    return std::string(data, static_cast<std::size_t>(size));
+    return WrittenText([key](BIO* bio) {
+        PEM_write_bio_PrivateKey(bio, key, nullptr, nullptr, 0, nullptr, nullptr);
+    });
 }
 
 PemCertificate Generate(Certificate kind) {

@@ -158,6 +158,7 @@ TEST_F(WebRequestTest, BodiesAsTextOrBytes) {
         {1, "ignored", Bytes(withNul), withNul},
         {3, "put body", Bytes(), "put body"},
         {1, "", Bytes(), ""},
+        {1, "", Bytes(std::string(1500000, 'b')), std::string(1500000, 'b')},  // no Expect either
     };
     for (const Case& c : cases) {
         WebRequest(Url("/page"),

@@ -59,6 +59,12 @@ TEST_F(WebRequestProxyTest, CredentialsGoToTheProxyOnly) {
                   "proxied");
         const loopback::RecordedRequest atProxy = proxy_.Requests().back();
         EXPECT_EQ(atProxy.target, server_.Url("/p"));
+        std::vector<std::string> names = {"Host"};
+        if (c.expected != nullptr) names.push_back("Proxy-Authorization");
+        for (const char* name : {"Accept", "Referer", "Accept-Language", "User-Agent"}) {
+            names.push_back(name);
+        }
+        EXPECT_EQ(atProxy.HeaderNames(), names);
         const std::string* sent = atProxy.Find("Proxy-Authorization");
         if (c.expected == nullptr) {
             EXPECT_EQ(sent, nullptr) << c.user << c.authMode;
