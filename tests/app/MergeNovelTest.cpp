@@ -1,0 +1,171 @@
+#include <sys/resource.h>
+
+#include <csignal>
+#include <optional>
+
+#include "WorkflowTestSupport.h"
+#include "app/ChapterPaths.h"
+#include "app/GlobalState.h"
+#include "app/NovelAppender.h"
+#include "text/Primitives.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// Messages (GBK): "合成小说完成！交流群：", "有未下载的章节，不能合成！交流群：", "合成小说失败！".
+constexpr char kMergeDone[] =
+    "\xBA\xCF\xB3\xC9\xD0\xA1\xCB\xB5\xCD\xEA\xB3\xC9\xA3\xA1\xBD\xBB\xC1\xF7\xC8\xBA\xA3\xBA"
+    "42";
+constexpr char kRefused[] =
+    "\xD3\xD0\xCE\xB4\xCF\xC2\xD4\xD8\xB5\xC4\xD5\xC2\xBD\xDA\xA3\xAC\xB2\xBB\xC4\xDC\xBA\xCF"
+    "\xB3\xC9\xA3\xA1\xBD\xBB\xC1\xF7\xC8\xBA\xA3\xBA"
+    "42";
+constexpr char kMergeFailed[] = "\xBA\xCF\xB3\xC9\xD0\xA1\xCB\xB5\xCA\xA7\xB0\xDC\xA3\xA1";
+
+// Merge through the window's button, over rows and chapter files the test puts in place.
+class MergeNovelTest : public WorkflowTest {
+  protected:
+    void SetUp() override {
+        WorkflowTest::SetUp();
+        title = UniqueTitle("merge");
+        OpenWorkflowWindow();
+        SetNovelTitle(title);
+    }
+
+    // One row per entry; a chapter file is written for each entry that has content.
+    void PutChapters(const std::vector<const char*>& marks,
+                     const std::vector<std::optional<std::string>>& files) {
+        FillRows(0, marks);
+        for (std::size_t row = 0; row < files.size(); ++row) {
+            if (files[row]) WriteTestFile(ChapterFile(static_cast<int>(row)), *files[row]);
+        }
+    }
+
+    Text ChapterFile(int row) const { return ChapterFilePath(title, ToText(row)); }
+    Text NovelFile() const { return NovelFilePath(title); }
+    bool NovelExists() const { return FileExists(NovelFile()); }
+
+    Text MergeAndWait() {
+        Press("按钮_合成");
+        const Text message = WaitForMessage();
+        CloseMessageBoxes();
+        return message;
+    }
+
+    Text title;
+};
+
+struct MergeCase {
+    const char* what;
+    std::vector<const char*> marks;
+    std::vector<std::optional<std::string>> files;
+    const char* message;
+    std::optional<std::string> novel;  // nullopt: no novel file afterwards
+};
+
+TEST_F(MergeNovelTest, NovelFileHoldsEveryChapterInListOrderOrIsRefused) {
+    const MergeCase cases[] = {
+        {"three chapters",
+         {kMarkDone, kMarkDone, kMarkDone},
+         {"A", "B", "C"},
+         kMergeDone,
+         "\r\n\r\nA\r\n\r\nB\r\n\r\nC"},
+        {"missing chapter file gives its separator alone",
+         {kMarkDone, kMarkDone, kMarkDone},
+         {"A", std::nullopt, "C\r\n"},
+         kMergeDone,
+         "\r\n\r\nA\r\n\r\n\r\n\r\nC\r\n"},
+        {"any status but the cross counts as done",
+         {"", "?"},
+         {"\x87\x5C", ""},
+         kMergeDone,
+         "\r\n\r\n\x87\x5C\r\n\r\n"},
+        {"a pending row refuses",
+         {kMarkDone, kMarkPending, kMarkDone},
+         {"A", "B", "C"},
+         kRefused,
+         std::nullopt},
+        {"empty list", {}, {}, kMergeDone, std::nullopt},
+    };
+    for (const MergeCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        ListDeleteAll();
+        RemovePath(ChapterDirectoryPath(title));
+        WriteTestFile(NovelFile(), "an earlier novel file");  // deleted by every press
+        PutChapters(c.marks, c.files);
+
+        EXPECT_EQ(MergeAndWait(), Text(c.message));
+        EXPECT_EQ(NovelExists(), c.novel.has_value());
+        if (c.novel) {
+            EXPECT_EQ(FileBytes(NovelFile()), *c.novel);
+        }
+    }
+}
+
+TEST_F(MergeNovelTest, MergingTwiceGivesTheSameFile) {
+    PutChapters({kMarkDone, kMarkDone}, {"\r\n\r\none\r\n\r\ntext", "\r\n\r\ntwo\r\n\r\nmore"});
+    EXPECT_EQ(MergeAndWait(), Text(kMergeDone));
+    const std::string first = FileBytes(NovelFile());
+    EXPECT_EQ(first, "\r\n\r\n\r\n\r\none\r\n\r\ntext\r\n\r\n\r\n\r\ntwo\r\n\r\nmore");
+    EXPECT_EQ(MergeAndWait(), Text(kMergeDone));
+    EXPECT_EQ(FileBytes(NovelFile()), first);
+}
+
+TEST_F(MergeNovelTest, ClickWhileAMergeRunsDoesNothing) {
+    PutChapters({kMarkDone, kMarkDone, kMarkDone}, {"A", "B", "C"});
+    // The first merge waits for the window thread, which is busy with the second click.
+    Press("按钮_合成");
+    Press("按钮_合成");
+    EXPECT_EQ(WaitForMessage(), Text(kMergeDone));
+    EXPECT_EQ(OpenMessageBoxes().size(), 1u);
+    CloseMessageBoxes();
+    PumpFor(300ms);
+    EXPECT_TRUE(OpenMessageBoxes().empty());
+    EXPECT_EQ(FileBytes(NovelFile()), "\r\n\r\nA\r\n\r\nB\r\n\r\nC");
+    // Once the merge has written its file, the button works again.
+    EXPECT_EQ(MergeAndWait(), Text(kMergeDone));
+}
+
+TEST_F(MergeNovelTest, NovelFileThatCannotBeWrittenIsReportedAsFailed) {
+    PutChapters({kMarkDone}, {"A"});
+    ASSERT_TRUE(MakeDirectory(NovelFile()));  // root ignores permissions: a directory stands there
+    EXPECT_EQ(MergeAndWait(), Text(kMergeFailed));
+    EXPECT_TRUE(IsDirectory(NovelFile()));
+}
+
+// The appender on its own: a chapter that does not fit is cut back, the file keeps every whole
+// chapter before it, and a new path is opened afresh.
+TEST_F(MergeNovelTest, AppendThatFailsPartWayIsCutBack) {
+    ASSERT_TRUE(MakeDirectory(ChapterDirectoryPath(title)));
+    const Text first = ChapterFile(0);
+    const Text second = ChapterFile(1);
+    const std::string chapter(600, 'x');
+    {
+        NovelAppender novel;
+        ASSERT_TRUE(novel.Append(first, {"\r\n\r\n", chapter}));
+        // Files may not grow beyond 1,000 bytes: the next chapter fails after a partial write.
+        const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit previous{};
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous), 0);
+        rlimit limited = previous;
+        limited.rlim_cur = 1000;
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+        const bool appended = novel.Append(first, {"\r\n\r\n", chapter});
+        setrlimit(RLIMIT_FSIZE, &previous);
+        std::signal(SIGXFSZ, previousHandler);
+
+        EXPECT_FALSE(appended);
+        EXPECT_EQ(FileBytes(first), "\r\n\r\n" + chapter);
+        EXPECT_TRUE(novel.Append(first, {"\r\n\r\n", "y"}));
+        EXPECT_TRUE(novel.Append(second, {"z"}));
+        EXPECT_TRUE(novel.Append(first, {"w"}));
+    }
+    EXPECT_EQ(FileBytes(first), "\r\n\r\n" + chapter + "\r\n\r\nyw");
+    EXPECT_EQ(FileBytes(second), "z");
+    NovelAppender novel;
+    EXPECT_FALSE(novel.Append(Text(), {"a"}));
+    EXPECT_FALSE(novel.Append(ChapterDirectoryPath(title), {"a"}));
+}
+
+}  // namespace
