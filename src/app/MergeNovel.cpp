@@ -27,14 +27,12 @@ std::atomic<bool>& MergeWriting() {
     return writing;
 }
 
-// Appends every row's chapter file to the novel file, in list order. Paths are built in every
-// pass from the title of that moment. A pass that finds no title or no row number (the list was
-// emptied or the window is gone) or cannot write ends the merge as failed.
+// Appends every row's chapter file to the novel file, in list order. The rows' numbers are read
+// in one window call; paths are built in every pass from the title of that moment. A row without
+// a number, a title gone (freed at exit) or a failed write ends the merge as failed.
 bool AppendChapters() {
     NovelAppender novel;
-    const int count = ListRowCount();
-    for (int row = 0; row < count; ++row) {
-        const Text number = ListGetCell(row, kColumnNumber);
+    for (const Text& number : ListGetColumn(kColumnNumber)) {
         const Text title = GetNovelTitle();
         if (number.IsEmpty() || title.IsEmpty()) return false;
         const Bytes chapter = ReadWholeFile(ChapterFilePath(title, number));
