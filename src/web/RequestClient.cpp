@@ -200,82 +200,95 @@ void RequestClient::Send(std::string_view body) {
 }
 
 bool RequestClient::Configure(Transfer& transfer, std::string_view body) {
-    CURL* easy = easy_;
-    curl_easy_reset(easy);
-    bool ok = curl_easy_setopt(easy, CURLOPT_URL, url_.c_str()) == CURLE_OK;
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, settings_.followRedirects ? 1L : 0L);
-    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, kMaxRedirects);
+    curl_easy_reset(easy_);
+    const bool ok = curl_easy_setopt(easy_, CURLOPT_URL, url_.c_str()) == CURLE_OK;
+    curl_easy_setopt(easy_, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy_, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy_, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy_, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
+    curl_easy_setopt(easy_, CURLOPT_FOLLOWLOCATION, settings_.followRedirects ? 1L : 0L);
+    curl_easy_setopt(easy_, CURLOPT_MAXREDIRS, kMaxRedirects);
 
     // Resolve and connect are bounded as a whole; sending and receiving as "no progress for
     // that long", so a large page on a slow but live connection still arrives.
     const int connectMs = settings_.connectMs > 0 ? settings_.connectMs : settings_.resolveMs;
-    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(connectMs));
-    const int idleMs = std::max(settings_.sendMs, settings_.receiveMs);
-    transfer.idleLimit = std::chrono::milliseconds(idleMs);
+    curl_easy_setopt(easy_, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(connectMs));
+    transfer.idleLimit = std::chrono::milliseconds(std::max(settings_.sendMs, settings_.receiveMs));
 
     // "" also keeps proxies named in the environment away.
-    curl_easy_setopt(easy, CURLOPT_PROXY, settings_.proxy.c_str());
-    curl_easy_setopt(easy, CURLOPT_HEADEROPT, CURLHEADER_SEPARATE);
+    curl_easy_setopt(easy_, CURLOPT_PROXY, settings_.proxy.c_str());
+    ConfigureHeaders(transfer);
+    ConfigureMethod(body);
+    ConfigureCallbacks(transfer);
+    return ok;
+}
 
+void RequestClient::ConfigureHeaders(Transfer& transfer) {
     // Through a tunnel (HTTPS over a proxy) the proxy sees only the CONNECT request, so the
     // proxy credentials go there; otherwise they travel with the request itself.
-    const bool tunnel = !settings_.proxy.empty() && StartsWithIgnoringCase(url_, "https://");
-    bool hasAccept = false;
-    bool hasContentType = false;
+    const bool viaProxy = !settings_.proxy.empty();
+    const bool tunnel = viaProxy && StartsWithIgnoringCase(url_, "https://");
+    curl_easy_setopt(easy_, CURLOPT_HEADEROPT, CURLHEADER_SEPARATE);
     for (const auto& [name, value] : requestHeaders_) {
-        hasAccept = hasAccept || SameName(name, "Accept");
-        hasContentType = hasContentType || SameName(name, "Content-Type");
+        const bool forProxy = SameName(name, "Proxy-Authorization");
+        if (forProxy && !viaProxy) continue;
         // "Name;" is how curl sends a header with an empty value.
         const std::string line = value.empty() ? name + ";" : name + ": " + value;
-        const bool forProxy = SameName(name, "Proxy-Authorization");
-        if (forProxy && settings_.proxy.empty()) continue;
         AppendLine(forProxy && tunnel ? transfer.proxyHeaders : transfer.serverHeaders, line);
     }
-    // Headers curl would add by itself unless told not to.
-    if (!hasAccept) AppendLine(transfer.serverHeaders, "Accept:");
-    if (!hasContentType) AppendLine(transfer.serverHeaders, "Content-Type:");
-    AppendLine(transfer.serverHeaders, "Expect:");
-    if (!settings_.proxy.empty() && !tunnel)
-        AppendLine(transfer.serverHeaders, "Proxy-Connection:");
-    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, transfer.serverHeaders.get());
-    curl_easy_setopt(easy, CURLOPT_PROXYHEADER, transfer.proxyHeaders.get());
+    // Headers curl would add by itself: "Name:" tells it not to, unless the caller set one.
+    const std::string_view ownHeaders[] = {"Accept", "Content-Type", "Expect",
+                                           viaProxy && !tunnel ? "Proxy-Connection" : ""};
+    for (std::string_view own : ownHeaders) {
+        if (!own.empty() && !HasRequestHeader(own)) {
+            AppendLine(transfer.serverHeaders, std::string(own) + ":");
+        }
+    }
+    curl_easy_setopt(easy_, CURLOPT_HTTPHEADER, transfer.serverHeaders.get());
+    curl_easy_setopt(easy_, CURLOPT_PROXYHEADER, transfer.proxyHeaders.get());
+}
 
-    // POST and PUT always carry a body (perhaps empty, with its length); HEAD never does.
+bool RequestClient::HasRequestHeader(std::string_view name) const {
+    for (const auto& header : requestHeaders_) {
+        if (SameName(header.first, name)) return true;
+    }
+    return false;
+}
+
+// POST and PUT always carry a body (perhaps empty, with its length); HEAD never does.
+void RequestClient::ConfigureMethod(std::string_view body) {
     const bool sendsBody =
         method_ != "HEAD" && (method_ == "POST" || method_ == "PUT" || !body.empty());
     if (method_ == "HEAD") {
-        curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
+        curl_easy_setopt(easy_, CURLOPT_NOBODY, 1L);
     } else if (sendsBody) {
-        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
-        curl_easy_setopt(easy, CURLOPT_POSTFIELDS, body.data());
-        if (method_ != "POST") curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method_.c_str());
+        curl_easy_setopt(easy_, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+        curl_easy_setopt(easy_, CURLOPT_POSTFIELDS, body.data());
+        if (method_ != "POST") curl_easy_setopt(easy_, CURLOPT_CUSTOMREQUEST, method_.c_str());
     } else if (method_ == "GET") {
-        curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+        curl_easy_setopt(easy_, CURLOPT_HTTPGET, 1L);
     } else {
-        curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method_.c_str());
+        curl_easy_setopt(easy_, CURLOPT_CUSTOMREQUEST, method_.c_str());
     }
+}
 
+void RequestClient::ConfigureCallbacks(Transfer& transfer) {
     transfer.ignoredCertificateErrors = settings_.ignoredCertificateErrors;
-    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST,
+    curl_easy_setopt(easy_, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(easy_, CURLOPT_SSL_VERIFYHOST,
                      (transfer.ignoredCertificateErrors & kInvalidCommonName) ? 0L : 2L);
-    curl_easy_setopt(easy, CURLOPT_SSL_CTX_FUNCTION, InstallCertificateCheck);
-    curl_easy_setopt(easy, CURLOPT_SSL_CTX_DATA, &transfer.ignoredCertificateErrors);
+    curl_easy_setopt(easy_, CURLOPT_SSL_CTX_FUNCTION, InstallCertificateCheck);
+    curl_easy_setopt(easy_, CURLOPT_SSL_CTX_DATA, &transfer.ignoredCertificateErrors);
 
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::OnBody);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer);
-    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Transfer::OnHeader);
-    curl_easy_setopt(easy, CURLOPT_HEADERDATA, &transfer);
-    curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &Transfer::OnProgress);
-    curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &transfer);
-    curl_easy_setopt(easy, CURLOPT_PREREQFUNCTION, &Transfer::OnConnected);
-    curl_easy_setopt(easy, CURLOPT_PREREQDATA, &transfer);
-    return ok;
+    curl_easy_setopt(easy_, CURLOPT_WRITEFUNCTION, &Transfer::OnBody);
+    curl_easy_setopt(easy_, CURLOPT_WRITEDATA, &transfer);
+    curl_easy_setopt(easy_, CURLOPT_HEADERFUNCTION, &Transfer::OnHeader);
+    curl_easy_setopt(easy_, CURLOPT_HEADERDATA, &transfer);
+    curl_easy_setopt(easy_, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(easy_, CURLOPT_XFERINFOFUNCTION, &Transfer::OnProgress);
+    curl_easy_setopt(easy_, CURLOPT_XFERINFODATA, &transfer);
+    curl_easy_setopt(easy_, CURLOPT_PREREQFUNCTION, &Transfer::OnConnected);
+    curl_easy_setopt(easy_, CURLOPT_PREREQDATA, &transfer);
 }
 
 // Runs the transfer, looking at the stop switch and the idle limit at least every kPollMs.

@@ -58,6 +58,10 @@ class RequestClient {
 
     void ClearResponse();
     bool Configure(Transfer& transfer, std::string_view body);
+    void ConfigureHeaders(Transfer& transfer);
+    void ConfigureMethod(std::string_view body);
+    void ConfigureCallbacks(Transfer& transfer);
+    bool HasRequestHeader(std::string_view name) const;
     bool Perform(Transfer& transfer);
 
     CURLM* multi_;

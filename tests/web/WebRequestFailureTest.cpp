@@ -123,10 +123,10 @@ TEST_F(WebRequestFailureTest, TimeoutBoundsSilenceNotTheWholeTransfer) {
 
     // Two pauses shorter than the time-out, together longer than it: the page arrives.
     Reply slow = TextReply(std::string(4000, 'w'));
-    slow.delay = 600ms;
-    slow.stallMidBody = 600ms;
+    slow.delay = 1200ms;
+    slow.stallMidBody = 1200ms;
     server_.Handle("/slow", slow);
-    EXPECT_EQ(AsString(WebRequest(server_.Url("/slow"), {.timeoutSeconds = 1})),
+    EXPECT_EQ(AsString(WebRequest(server_.Url("/slow"), {.timeoutSeconds = 2})),
               std::string(4000, 'w'));
 }
 
