@@ -83,6 +83,16 @@ TEST_F(WebRequestProxyTest, NoProxyMeansNoCredentials) {
     EXPECT_EQ(server_.LastRequest().Find("Proxy-Authorization"), nullptr);
 }
 
+// The test proxy reaches servers on this machine only; anything else gets 502 and no traffic.
+TEST_F(WebRequestProxyTest, ProxyRefusesServersOffThisMachine) {
+    int status = 0;
+    EXPECT_EQ(
+        AsString(WebRequest("http://192.0.2.1/p", {.status = &status, .proxy = proxy_.Address()})),
+        "");
+    EXPECT_EQ(status, 502);
+    EXPECT_EQ(proxy_.Requests().back().target, "http://192.0.2.1/p");
+}
+
 TEST_F(WebRequestProxyTest, HttpsGoesThroughATunnelWithCredentialsOnConnect) {
     LoopbackServer secure(Scheme::Https);
     secure.Handle("/s", TextReply("tunnelled"));
