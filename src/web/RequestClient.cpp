@@ -20,6 +20,13 @@ struct SlistDeleter {
 };
 using HeaderList = std::unique_ptr<curl_slist, SlistDeleter>;
 
+struct MultiCleanup {
+    void operator()(CURLM* multi) const { curl_multi_cleanup(multi); }
+};
+struct EasyCleanup {
+    void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
+};
+
 // Appends one line; a failed append leaves the list as it was.
 void AppendLine(HeaderList& list, const std::string& line) {
     if (curl_slist* grown = curl_slist_append(list.get(), line.c_str())) {
@@ -106,14 +113,14 @@ RequestClient::RequestClient(CURLM* multi, CURL* easy) : multi_(multi), easy_(ea
 
 RequestObject CreateRequestObject() {
     InitWebAccess();
-    CURLM* multi = curl_multi_init();
-    CURL* easy = curl_easy_init();
-    if (multi == nullptr || easy == nullptr) {
-        if (easy != nullptr) curl_easy_cleanup(easy);
-        if (multi != nullptr) curl_multi_cleanup(multi);
-        return nullptr;
-    }
-    return std::make_shared<RequestClient>(multi, easy);
+    std::unique_ptr<CURLM, MultiCleanup> multi(curl_multi_init());
+    std::unique_ptr<CURL, EasyCleanup> easy(curl_easy_init());
+    if (!multi || !easy) return nullptr;
+    auto client = std::make_shared<RequestClient>(multi.get(), easy.get());
+    // The client owns both handles from here on.
+    multi.release();
+    easy.release();
+    return client;
 }
 
 RequestClient::~RequestClient() {
