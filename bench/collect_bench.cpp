@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <thread>
 
 #include "app/ChapterPaths.h"
 #include "app/Collect.h"
@@ -40,8 +41,9 @@ Site& TheSite() {
     return site;
 }
 
-// Fetch and match alone, reading every group as Collect does.
-double FloorSeconds() {
+// Fetch and match alone, reading every group as Collect does, on a fresh thread as Collect runs
+// (so both pay for a new connection).
+double FetchAndMatchSeconds() {
     const auto start = std::chrono::steady_clock::now();
     const Text page = ToText(WebRequest(TheSite().site.CatalogueUrl(TheSite().book)));
     RegexObject regex;
@@ -55,6 +57,12 @@ double FloorSeconds() {
     benchmark::DoNotOptimize(bytes);
     if (count != kChapters) std::abort();
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+double FloorSeconds() {
+    double seconds = 0;
+    std::thread([&] { seconds = FetchAndMatchSeconds(); }).join();
+    return seconds;
 }
 
 void BM_CatalogueFloor(benchmark::State& state) {
