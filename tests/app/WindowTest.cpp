@@ -151,11 +151,14 @@ TEST_F(MainWindowTest, EscapeClosesLikeTheCloseButtonAndEnterKeepsFocus) {
     EXPECT_EQ(ListAppendRow(), -1);
 }
 
-TEST_F(MainWindowTest, ButtonsRunTheirHandlers) {
+TEST_F(MainWindowTest, ButtonsRunTheirHandlersAndTheCreatedEventRunsOnce) {
     std::vector<int> clicks;
+    int created = 0;
     MainWindow& window = OpenWindow(kSettings, {.collectClicked = [&] { clicks.push_back(0); },
                                                 .downloadClicked = [&] { clicks.push_back(1); },
-                                                .mergeClicked = [&] { clicks.push_back(2); }});
+                                                .mergeClicked = [&] { clicks.push_back(2); },
+                                                .created = [&] { ++created; }});
+    EXPECT_EQ(created, 1);
     for (const char* name : {"按钮_合成", "按钮_采集", "按钮_下载"}) {
         QTest::mouseClick(window.findChild<QPushButton*>(QString::fromUtf8(name)), Qt::LeftButton);
     }
