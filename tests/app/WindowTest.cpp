@@ -57,6 +57,10 @@ TEST_F(MainWindowTest, StartsWithCaptionPlacesAndDefaultContents) {
     EXPECT_EQ(GetEditText(EditBox::Log), Text());
     EXPECT_EQ(ListRowCount(), 0);
     EXPECT_EQ(ListGetCell(0, 0), Text());
+
+    // What the user types reaches the workflows as GBK.
+    window.AddressBox()->setText(QString::fromUtf8("http://a/墨溪 "));
+    EXPECT_EQ(GetEditText(EditBox::CatalogueUrl), Text("http://a/\xC4\xAB\xCF\xAA "));
 }
 
 TEST_F(MainWindowTest, ChapterListHasItsColumnsAndHidesTheAddress) {
