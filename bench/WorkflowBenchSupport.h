@@ -1,0 +1,97 @@
+#pragma once
+
+// Helpers of the workflow benchmarks that drive the real window on the main (window) thread.
+
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QMessageBox>
+#include <QTimer>
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+
+#include "text/GbkConversion.h"
+#include "text/Text.h"
+
+namespace workflow_bench {
+
+// The message boxes that ShowMessage has open.
+inline std::vector<QMessageBox*> OpenMessageBoxes() {
+    std::vector<QMessageBox*> boxes;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        auto* box = qobject_cast<QMessageBox*>(widget);
+        if (box != nullptr && box->isVisible()) boxes.push_back(box);
+    }
+    return boxes;
+}
+
+inline void CloseMessageBoxes() {
+    for (QMessageBox* box : OpenMessageBoxes()) box->button(QMessageBox::Ok)->click();
+    QApplication::processEvents();
+}
+
+struct LoopRun {
+    double seconds = 0;
+    double longestGapMs = 0;  // longest time the window thread went without handling events
+};
+
+// Runs the window thread's event loop from start() until done() holds (checked every
+// millisecond). A 1 ms heartbeat timer measures the longest gap between two turns of the loop.
+inline LoopRun RunEventLoop(const std::function<void()>& start, const std::function<bool()>& done) {
+    QElapsedTimer sinceTick;
+    qint64 longestGapNs = 0;
+    QTimer heartbeat;
+    heartbeat.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&heartbeat, &QTimer::timeout, [&] {
+        longestGapNs = std::max(longestGapNs, sinceTick.nsecsElapsed());
+        sinceTick.restart();
+    });
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (done()) loop.quit();
+    });
+    const auto begin = std::chrono::steady_clock::now();
+    sinceTick.start();
+    heartbeat.start(1);
+    poll.start(1);
+    start();
+    loop.exec();
+    LoopRun run;
+    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+    run.longestGapMs = static_cast<double>(longestGapNs) / 1e6;
+    return run;
+}
+
+// Peak resident memory of this process so far.
+inline double PeakResidentMegabytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+inline void RemoveTree(const Text& gbkPath) {
+    std::error_code ignored;
+    std::filesystem::remove_all(std::filesystem::path(GbkToUtf8(gbkPath)), ignored);
+}
+
+// main(): the QApplication of the window thread around the benchmarks.
+inline int RunBenchmarks(int argc, char** argv) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication application(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
+
+}  // namespace workflow_bench

@@ -1,0 +1,90 @@
+// Merge of 5,000 chapter files of 8 KB through the real window and merge thread, beside `cat` of
+// the same files into one file in the same run.
+#include <unistd.h>
+
+#include <fstream>
+#include <string>
+
+#include "WorkflowBenchSupport.h"
+#include "app/ChapterPaths.h"
+#include "app/GlobalState.h"
+#include "app/MainWindow.h"
+#include "app/MergeNovel.h"
+#include "app/WindowOperations.h"
+#include "text/Primitives.h"
+
+namespace {
+
+using namespace workflow_bench;
+
+constexpr int kChapters = 5000;
+constexpr std::size_t kChapterBytes = 8192;
+
+std::string ChapterContent(int chapter) {
+    std::string line = "\r\n\xB5\xDA" + std::to_string(chapter) + " text of the chapter\r\n";
+    std::string content;
+    while (content.size() < kChapterBytes) content += line;
+    content.resize(kChapterBytes);
+    return content;
+}
+
+void WriteChapterFiles(const Text& title) {
+    std::filesystem::create_directories(GbkToUtf8(ChapterDirectoryPath(title)));
+    for (int chapter = 0; chapter < kChapters; ++chapter) {
+        std::ofstream(GbkToUtf8(ChapterFilePath(title, ToText(chapter))), std::ios::binary)
+            << ChapterContent(chapter);
+    }
+}
+
+// `cat` of every chapter file, in list order, into one file; its wall time in seconds.
+double CatSeconds(const Text& title, const std::string& output) {
+    const std::string command = "cd '" + GbkToUtf8(ChapterDirectoryPath(title)) +
+                                "' && cat $(seq 0 " + std::to_string(kChapters - 1) +
+                                " | sed 's/$/.txt/') > '" + output + "'";
+    const auto begin = std::chrono::steady_clock::now();
+    if (std::system(command.c_str()) != 0) return -1;
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+}
+
+void BM_MergeBesideCat(benchmark::State& state) {
+    const Text title = ConcatText("merge-bench-", ToText(static_cast<int>(::getpid())));
+    const std::string catOutput = GbkToUtf8(ConcatText(ChapterDirectoryPath(title), ".cat"));
+    WriteChapterFiles(title);
+    SetNovelTitle(title);
+    const AppSettings settings{"http://127.0.0.1:9", "42"};
+    SetCurrentSettings(settings);
+    MainWindow window(settings, {.mergeClicked = OnMergeClicked});
+    window.show();
+    ListAppendFilledRows(kChapters, [](int row) {
+        return ListRow{"name", "address", kMarkDone, ToText(row)};
+    });
+    double mergeSeconds = 0;
+    double catSeconds = 0;
+    double longestGapMs = 0;
+    for (auto _ : state) {
+        const LoopRun run =
+            RunEventLoop(OnMergeClicked, [] { return !OpenMessageBoxes().empty(); });
+        CloseMessageBoxes();
+        state.SetIterationTime(run.seconds);
+        mergeSeconds += run.seconds;
+        longestGapMs = std::max(longestGapMs, run.longestGapMs);
+        catSeconds += CatSeconds(title, catOutput);
+    }
+    const auto size = std::filesystem::file_size(GbkToUtf8(NovelFilePath(title)));
+    if (size != kChapters * (4 + kChapterBytes)) state.SkipWithError("novel file has a wrong size");
+    window.close();
+    RemoveTree(ChapterDirectoryPath(title));
+    RemoveTree(NovelFilePath(title));
+    RemoveTree(Text(catOutput));
+    state.counters["chapters"] = kChapters;
+    state.counters["cat_ms"] = catSeconds / static_cast<double>(state.iterations()) * 1e3;
+    state.counters["x_cat"] = mergeSeconds / catSeconds;
+    state.counters["max_stall_ms"] = longestGapMs;
+}
+BENCHMARK(BM_MergeBesideCat)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return RunBenchmarks(argc, argv);
+}
