@@ -3,16 +3,13 @@
 // the longest time the window thread went without handling events meanwhile.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
-#include <QElapsedTimer>
 #include <QLineEdit>
-#include <QTimer>
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <thread>
 
-#include "app/ChapterPaths.h"
+#include "WorkflowBenchSupport.h"
 #include "app/Collect.h"
 #include "app/DisplayText.h"
 #include "app/MainWindow.h"
@@ -72,8 +69,7 @@ void BM_CatalogueFloor(benchmark::State& state) {
 BENCHMARK(BM_CatalogueFloor)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // One collection through the real window: click, then run the window thread's event loop until
-// the last row is listed. A 1 ms heartbeat timer on the window thread measures the longest gap
-// between two turns of the event loop.
+// the last row is listed.
 void BM_CollectCatalogue(benchmark::State& state) {
     const AppSettings settings{TheSite().site.BaseUrl(), "42"};
     SetCurrentSettings(settings);
@@ -81,6 +77,10 @@ void BM_CollectCatalogue(benchmark::State& state) {
         settings, {.collectClicked = OnCollectClicked, .aboutToBeDestroyed = StopCollectThread});
     window.show();
     window.AddressBox()->setText(DisplayString(TheSite().site.CatalogueUrl(TheSite().book)));
+    const auto allListed = [] {
+        return ListRowCount() == kChapters &&
+               ListGetCell(kChapters - 1, kColumnNumber) == ToText(kChapters - 1);
+    };
     double longestStallMs = 0;
     double totalSeconds = 0;
     double floorSeconds = 0;
@@ -88,33 +88,11 @@ void BM_CollectCatalogue(benchmark::State& state) {
         state.PauseTiming();
         floorSeconds += FloorSeconds();
         state.ResumeTiming();
-        QElapsedTimer sinceTick;
-        qint64 longestGapNs = 0;
-        QTimer heartbeat;
-        heartbeat.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&heartbeat, &QTimer::timeout, [&] {
-            longestGapNs = std::max(longestGapNs, sinceTick.nsecsElapsed());
-            sinceTick.restart();
-        });
-        QEventLoop loop;
-        QTimer done;
-        QObject::connect(&done, &QTimer::timeout, [&] {
-            if (ListRowCount() == kChapters &&
-                ListGetCell(kChapters - 1, kColumnNumber) == ToText(kChapters - 1)) {
-                loop.quit();
-            }
-        });
-        const auto start = std::chrono::steady_clock::now();
-        sinceTick.start();
-        heartbeat.start(1);
-        done.start(1);
-        OnCollectClicked();
-        loop.exec();
-        const double seconds =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        state.SetIterationTime(seconds);
-        totalSeconds += seconds;
-        longestStallMs = std::max(longestStallMs, static_cast<double>(longestGapNs) / 1e6);
+        const workflow_bench::LoopRun run =
+            workflow_bench::RunEventLoop(OnCollectClicked, allListed);
+        state.SetIterationTime(run.seconds);
+        totalSeconds += run.seconds;
+        longestStallMs = std::max(longestStallMs, run.longestGapMs);
     }
     window.close();
     const double iterations = static_cast<double>(state.iterations());
@@ -128,11 +106,5 @@ BENCHMARK(BM_CollectCatalogue)->UseManualTime()->Unit(benchmark::kMillisecond)->
 }  // namespace
 
 int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return workflow_bench::RunBenchmarks(argc, argv);
 }
