@@ -25,9 +25,10 @@ constexpr char kTitleEnd[] = "\"/>\r";
 constexpr char kChapterPattern[] = "<dd><a href=\"(.+?)\" target=\"_blank\">(.+?)</a></dd>";
 
 // Rows go to the window in blocks: one window-thread call appends a block and fills its cells.
-// Each call costs the window thread well under a millisecond plus one repaint, so long catalogues
-// are listed at the speed of the fetch while the window keeps handling input.
-constexpr int kRowsPerCall = 2048;
+// A block of this size costs the window thread about 2 ms, and every block is followed by one
+// repaint, so long catalogues are listed at nearly the speed of the fetch while the window keeps
+// handling input.
+constexpr int kRowsPerCall = 8192;
 
 ThreadHandle& CollectThread() {  // window thread only
     static ThreadHandle handle;
