@@ -12,6 +12,7 @@
 #include <QMessageBox>
 #include <QTimer>
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -21,6 +22,33 @@
 #include "text/Text.h"
 
 namespace workflow_bench {
+
+// The application of the window thread, timing how long each outermost event takes to handle.
+class TimingApplication : public QApplication {
+  public:
+    using QApplication::QApplication;
+
+    bool notify(QObject* receiver, QEvent* event) override {
+        thread_local int depth = 0;
+        if (depth > 0) return QApplication::notify(receiver, event);
+        ++depth;
+        QElapsedTimer handling;
+        handling.start();
+        const bool handled = QApplication::notify(receiver, event);
+        Longest().store(std::max(Longest().load(), handling.nsecsElapsed()));
+        --depth;
+        return handled;
+    }
+
+    // The longest handling since the last call, in nanoseconds.
+    static qint64 TakeLongestNs() { return Longest().exchange(0); }
+
+  private:
+    static std::atomic<qint64>& Longest() {
+        static std::atomic<qint64> longest{0};
+        return longest;
+    }
+};
 
 // The message boxes that ShowMessage has open.
 inline std::vector<QMessageBox*> OpenMessageBoxes() {
@@ -39,11 +67,14 @@ inline void CloseMessageBoxes() {
 
 struct LoopRun {
     double seconds = 0;
-    double longestGapMs = 0;  // longest time the window thread went without handling events
+    double longestGapMs = 0;   // longest time the window thread went without handling events
+    double longestBusyMs = 0;  // longest stretch the window thread spent handling events
 };
 
 // Runs the window thread's event loop from start() until done() holds (checked every
-// millisecond). A 1 ms heartbeat timer measures the longest gap between two turns of the loop.
+// millisecond). A 1 ms heartbeat timer measures the longest gap between two turns of the loop;
+// the application measures the longest handling of one event (the gap also counts time the
+// thread was ready to run but was not given a processor).
 inline LoopRun RunEventLoop(const std::function<void()>& start, const std::function<bool()>& done) {
     QElapsedTimer sinceTick;
     qint64 longestGapNs = 0;
@@ -58,6 +89,7 @@ inline LoopRun RunEventLoop(const std::function<void()>& start, const std::funct
     QObject::connect(&poll, &QTimer::timeout, [&] {
         if (done()) loop.quit();
     });
+    TimingApplication::TakeLongestNs();
     const auto begin = std::chrono::steady_clock::now();
     sinceTick.start();
     heartbeat.start(1);
@@ -67,6 +99,7 @@ inline LoopRun RunEventLoop(const std::function<void()>& start, const std::funct
     LoopRun run;
     run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
     run.longestGapMs = static_cast<double>(longestGapNs) / 1e6;
+    run.longestBusyMs = static_cast<double>(TimingApplication::TakeLongestNs()) / 1e6;
     return run;
 }
 
@@ -85,7 +118,7 @@ inline void RemoveTree(const Text& gbkPath) {
 // main(): the QApplication of the window thread around the benchmarks.
 inline int RunBenchmarks(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication application(argc, argv);
+    TimingApplication application(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

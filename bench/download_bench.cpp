@@ -44,6 +44,7 @@ void BM_DispatchPendingChapters(benchmark::State& state) {
     CreateDownloadObjects();
     double seconds = 0;
     double longestGapMs = 0;
+    double longestBusyMs = 0;
     {
         MainWindow window(settings, StandardEventHandlers());
         window.show();
@@ -62,6 +63,7 @@ void BM_DispatchPendingChapters(benchmark::State& state) {
             state.SetIterationTime(run.seconds);
             seconds += run.seconds;
             longestGapMs = std::max(longestGapMs, run.longestGapMs);
+            longestBusyMs = std::max(longestBusyMs, run.longestBusyMs);
         }
         window.close();
     }
@@ -71,6 +73,7 @@ void BM_DispatchPendingChapters(benchmark::State& state) {
     state.counters["chapters"] = kPending;
     state.counters["chapters_per_s"] = kPending * iterations / seconds;
     state.counters["max_stall_ms"] = longestGapMs;
+    state.counters["max_busy_ms"] = longestBusyMs;
     state.counters["peak_rss_mb"] = PeakResidentMegabytes();
 }
 BENCHMARK(BM_DispatchPendingChapters)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);

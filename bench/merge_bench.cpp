@@ -61,6 +61,7 @@ void BM_MergeBesideCat(benchmark::State& state) {
     double mergeSeconds = 0;
     double catSeconds = 0;
     double longestGapMs = 0;
+    double longestBusyMs = 0;
     for (auto _ : state) {
         const LoopRun run =
             RunEventLoop(OnMergeClicked, [] { return !OpenMessageBoxes().empty(); });
@@ -68,6 +69,7 @@ void BM_MergeBesideCat(benchmark::State& state) {
         state.SetIterationTime(run.seconds);
         mergeSeconds += run.seconds;
         longestGapMs = std::max(longestGapMs, run.longestGapMs);
+        longestBusyMs = std::max(longestBusyMs, run.longestBusyMs);
         catSeconds += CatSeconds(title, catOutput);
     }
     const auto size = std::filesystem::file_size(GbkToUtf8(NovelFilePath(title)));
@@ -80,6 +82,7 @@ void BM_MergeBesideCat(benchmark::State& state) {
     state.counters["cat_ms"] = catSeconds / static_cast<double>(state.iterations()) * 1e3;
     state.counters["x_cat"] = mergeSeconds / catSeconds;
     state.counters["max_stall_ms"] = longestGapMs;
+    state.counters["max_busy_ms"] = longestBusyMs;
 }
 BENCHMARK(BM_MergeBesideCat)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 

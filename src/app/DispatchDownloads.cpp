@@ -1,5 +1,6 @@
 #include "app/DispatchDownloads.h"
 
+#include <chrono>
 #include <cstdint>
 #include <vector>
 
@@ -18,8 +19,31 @@ namespace {
 
 // "下载完成！" (GBK)
 constexpr char kDownloadDone[] = "\xCF\xC2\xD4\xD8\xCD\xEA\xB3\xC9\xA3\xA1";
-// The pause of one dispatcher turn, which bounds the start rate to 20 chapters a second.
-constexpr std::int32_t kTurnPauseMs = 50;
+// The length of one dispatcher turn, which bounds the start rate to 20 chapters a second.
+constexpr std::chrono::milliseconds kTurnLength{50};
+
+// Turns start on a clock that ticks every turn length: the pause after a turn lasts until the
+// next tick, so neither the turn's own work nor a late wake-up from the pause slows the rate.
+// A turn that begins a whole turn length late restarts the clock, so turns never bunch up.
+class TurnClock {
+  public:
+    TurnClock() : nextTurn_(Now() + kTurnLength) {}
+
+    void PauseUntilNextTurn() {
+        const auto now = Now();
+        if (now - nextTurn_ >= kTurnLength) nextTurn_ = now;
+        if (nextTurn_ > now) {
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(nextTurn_ - now);
+            PumpingDelay(static_cast<std::int32_t>(left.count()));
+        }
+        nextTurn_ += kTurnLength;
+    }
+
+  private:
+    static std::chrono::steady_clock::time_point Now() { return std::chrono::steady_clock::now(); }
+
+    std::chrono::steady_clock::time_point nextTurn_;
+};
 
 // The running dispatcher; touched on the window thread only.
 ThreadHandle& DispatchThread() {
@@ -69,13 +93,14 @@ void StopDispatchThread() {
 
 void DispatchDownloads() {
     const std::int32_t routine = ToInt(&DownloadChapter);
+    TurnClock clock;
     while (!IsStopRequested()) {
         if (AllChaptersDone()) {
             if (!IsStopRequested()) ShowMessage(kDownloadDone);
             return;
         }
         SubmitNextRow(routine);
-        PumpingDelay(kTurnPauseMs);
+        clock.PauseUntilNextTurn();
     }
 }
 
