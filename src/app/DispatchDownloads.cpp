@@ -1,5 +1,6 @@
 #include "app/DispatchDownloads.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <vector>
@@ -22,27 +23,33 @@ constexpr char kDownloadDone[] = "\xCF\xC2\xD4\xD8\xCD\xEA\xB3\xC9\xA3\xA1";
 // The length of one dispatcher turn, which bounds the start rate to 20 chapters a second.
 constexpr std::chrono::milliseconds kTurnLength{50};
 
-// Turns start on a clock that ticks every turn length: the pause after a turn lasts until the
-// next tick, so neither the turn's own work nor a late wake-up from the pause slows the rate.
-// A turn that begins a whole turn length late restarts the clock, so turns never bunch up.
+// Turns follow a clock that ticks every turn length, so neither a turn's own work nor a late
+// wake-up from the pause slows the rate below one turn per tick. A turn that starts a whole turn
+// length late restarts the clock from its own start, and two turns never start less than half a
+// turn length apart, so late turns are not made up for in a burst.
 class TurnClock {
   public:
-    TurnClock() : nextTurn_(Now() + kTurnLength) {}
+    using Clock = std::chrono::steady_clock;
+
+    TurnClock() : tick_(Clock::now()) {}
+
+    void TurnStarts() {
+        turnStart_ = Clock::now();
+        if (turnStart_ - tick_ >= kTurnLength) tick_ = turnStart_;
+    }
 
     void PauseUntilNextTurn() {
-        const auto now = Now();
-        if (now - nextTurn_ >= kTurnLength) nextTurn_ = now;
-        if (nextTurn_ > now) {
-            const auto left = std::chrono::ceil<std::chrono::milliseconds>(nextTurn_ - now);
-            PumpingDelay(static_cast<std::int32_t>(left.count()));
+        tick_ = std::max(tick_ + kTurnLength, turnStart_ + kTurnLength / 2);
+        const auto left = tick_ - Clock::now();
+        if (left > Clock::duration::zero()) {
+            PumpingDelay(static_cast<std::int32_t>(
+                std::chrono::ceil<std::chrono::milliseconds>(left).count()));
         }
-        nextTurn_ += kTurnLength;
     }
 
   private:
-    static std::chrono::steady_clock::time_point Now() { return std::chrono::steady_clock::now(); }
-
-    std::chrono::steady_clock::time_point nextTurn_;
+    Clock::time_point tick_;
+    Clock::time_point turnStart_;
 };
 
 // The running dispatcher; touched on the window thread only.
@@ -95,6 +102,7 @@ void DispatchDownloads() {
     const std::int32_t routine = ToInt(&DownloadChapter);
     TurnClock clock;
     while (!IsStopRequested()) {
+        clock.TurnStarts();
         if (AllChaptersDone()) {
             if (!IsStopRequested()) ShowMessage(kDownloadDone);
             return;
