@@ -8,6 +8,7 @@
 #include "app/MainWindow.h"
 #include "app/TerminationSignal.h"
 #include "app/ThreadHelpers.h"
+#include "web/WebRequest.h"
 
 namespace {
 
@@ -25,6 +26,7 @@ struct ExitRoutineGuard {
 }  // namespace
 
 int RunApplication(int argc, char** argv) {
+    InitWebAccess();  // the HTTP library's global set-up must run before any other thread exists
     CreateDownloadObjects();
     const ExitRoutineGuard exitRoutine;
     QApplication application(argc, argv);
