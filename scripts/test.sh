@@ -19,9 +19,6 @@ run_suite() {  # name, extra cmake arguments...
   ctest --test-dir "build-$name" --output-on-failure -j "$jobs" --timeout 300
 }
 
-run_suite normal
+run_suite normal -DBUILD_BENCHMARKS=ON  # the benchmark programs must at least build
 run_suite asan -DSANITIZE=address -DCMAKE_BUILD_TYPE=Debug
 run_suite tsan -DSANITIZE=thread -DCMAKE_BUILD_TYPE=RelWithDebInfo
-# The benchmarks must at least build.
-cmake -S . -B build-normal -G Ninja -DBUILD_BENCHMARKS=ON >/dev/null
-cmake --build build-normal -j "$jobs"
