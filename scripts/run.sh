@@ -3,6 +3,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
-cmake -S . -B build -G Ninja -DBUILD_TESTS=OFF -DBUILD_BENCHMARKS=OFF >/dev/null
+# SITE_BASE_URL and CONTACT_GROUP_NUMBER from the environment, when set, become the build settings.
+settings=()
+[ -z "${SITE_BASE_URL:-}" ] || settings+=("-DSITE_BASE_URL=$SITE_BASE_URL")
+[ -z "${CONTACT_GROUP_NUMBER:-}" ] || settings+=("-DCONTACT_GROUP_NUMBER=$CONTACT_GROUP_NUMBER")
+cmake -S . -B build -G Ninja -DBUILD_TESTS=OFF -DBUILD_BENCHMARKS=OFF "${settings[@]}" >/dev/null
 cmake --build build --target novel-collector -j "$(nproc)"
 exec ./build/src/app/novel-collector
