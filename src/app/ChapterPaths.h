@@ -9,8 +9,8 @@
 // The title goes in as one safe path component (SafeTitleComponent).
 
 // The title made safe as a single path component: every "/" or "\" that starts a character
-// (never the second byte of a GBK character) becomes "_", and a title made only of dots gets a
-// "_" in front. Any other title keeps its exact bytes.
+// (never the second byte of a two-byte GBK character) becomes "_", and a title made only of dots
+// gets a "_" in front. Any other title keeps its exact bytes.
 Text SafeTitleComponent(const Text& title);
 
 // run directory/title

@@ -26,6 +26,14 @@ TEST(CollectPathsTest, TitleBecomesOneSafePathComponent) {
         {"\xC4\xAB\x81\x5C", "\xC4\xAB\x81\x5C"},  // 墨乗: 0x5C as a second byte
         {"\x81\x5C\\\x81\x5C/", "\x81\x5C_\x81\x5C_"},
         {"\x81\x47G", "\x81\x47G"},  // second byte "G"
+        // A separator after a byte that starts no two-byte character is still a separator:
+        // 0x80 is a character of its own (the euro sign once converted), and "/" is never a
+        // second byte.
+        {"\x80/x", "\x80_x"},
+        {"\x80\\..", "\x80_.."},
+        {"\x81/..", "\x81_.."},
+        {"\xFF\\", "\xFF_"},
+        {"a\x81", "a\x81"},
         {"Title: A?*<>|", "Title: A?*<>|"},
         {"", ""},
     };
