@@ -25,7 +25,7 @@ using Cert = std::unique_ptr<X509, CertificateDeleter>;
 
 constexpr long kDay = 24 * 60 * 60;
 
-struct CertificateSpec {
+struct CertificateFields {
     const char* commonName = "localhost";
     long validFrom = -kDay;  // seconds from now
     long validUntil = 365 * kDay;
@@ -42,22 +42,23 @@ void AddExtension(X509* certificate, X509* issuer, int nid, const char* value) {
 }
 
 // A certificate for key, signed by issuerKey in issuer's name (itself when issuer is null).
-Cert MakeCertificate(const CertificateSpec& spec, EVP_PKEY* key, X509* issuer, EVP_PKEY* issuerKey,
-                     long serial) {
+Cert MakeCertificate(const CertificateFields& fields, EVP_PKEY* key, X509* issuer,
+                     EVP_PKEY* issuerKey, long serial) {
     Cert certificate(X509_new());
     X509* cert = certificate.get();
     X509_set_version(cert, 2);
     ASN1_INTEGER_set(X509_get_serialNumber(cert), serial);
-    X509_gmtime_adj(X509_getm_notBefore(cert), spec.validFrom);
-    X509_gmtime_adj(X509_getm_notAfter(cert), spec.validUntil);
+    X509_gmtime_adj(X509_getm_notBefore(cert), fields.validFrom);
+    X509_gmtime_adj(X509_getm_notAfter(cert), fields.validUntil);
     X509_set_pubkey(cert, key);
     X509_NAME_add_entry_by_txt(X509_get_subject_name(cert), "CN", MBSTRING_ASC,
-                               reinterpret_cast<const unsigned char*>(spec.commonName), -1, -1, 0);
+                               reinterpret_cast<const unsigned char*>(fields.commonName), -1, -1,
+                               0);
     X509* signer = issuer != nullptr ? issuer : cert;
     X509_set_issuer_name(cert, X509_get_subject_name(signer));
     AddExtension(cert, signer, NID_subject_alt_name, "DNS:localhost");
-    if (spec.basicConstraints != nullptr) {
-        AddExtension(cert, signer, NID_basic_constraints, spec.basicConstraints);
+    if (fields.basicConstraints != nullptr) {
+        AddExtension(cert, signer, NID_basic_constraints, fields.basicConstraints);
     }
     X509_sign(cert, issuerKey != nullptr ? issuerKey : key, EVP_sha256());
     return certificate;
@@ -91,18 +92,18 @@ PemCertificate Generate(Certificate kind) {
             return {ToPem(cert.get()), ToPem(key.get())};
         }
         case Certificate::Expired: {
-            CertificateSpec spec;
-            spec.validFrom = -30 * kDay;
-            spec.validUntil = -kDay;
-            const Cert cert = MakeCertificate(spec, key.get(), nullptr, nullptr, 2);
+            CertificateFields fields;
+            fields.validFrom = -30 * kDay;
+            fields.validUntil = -kDay;
+            const Cert cert = MakeCertificate(fields, key.get(), nullptr, nullptr, 2);
             return {ToPem(cert.get()), ToPem(key.get())};
         }
         case Certificate::NonCaIssuer: {
             Key issuerKey(EVP_EC_gen("P-256"));
-            CertificateSpec issuerSpec;
-            issuerSpec.commonName = "Loopback Issuer";
-            issuerSpec.basicConstraints = "critical,CA:FALSE";
-            const Cert issuer = MakeCertificate(issuerSpec, issuerKey.get(), nullptr, nullptr, 3);
+            CertificateFields issuerFields;
+            issuerFields.commonName = "Loopback Issuer";
+            issuerFields.basicConstraints = "critical,CA:FALSE";
+            const Cert issuer = MakeCertificate(issuerFields, issuerKey.get(), nullptr, nullptr, 3);
             const Cert cert = MakeCertificate({}, key.get(), issuer.get(), issuerKey.get(), 4);
             return {ToPem(cert.get()) + ToPem(issuer.get()), ToPem(key.get())};
         }
