@@ -6,9 +6,9 @@
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <memory>
-#include <random>
 
 #include "text/FilePaths.h"
 #include "text/PosixFile.h"
@@ -35,12 +35,14 @@ bool AnyEntryMatches(const PathParts& parts) {
     return false;
 }
 
-// A name for a temporary file that no other writer, thread or process, picks at the same time.
+// A name for a temporary file that no other writer, thread or process, picks at the same time:
+// the process, a counter within it, and the clock, which tells apart the leftovers of an earlier
+// process that had the same number.
 std::string UniqueSuffix() {
     static std::atomic<unsigned long> counter{0};
-    thread_local std::mt19937_64 random{std::random_device{}()};
+    const auto ticks = std::chrono::steady_clock::now().time_since_epoch().count();
     return std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1)) + "-" +
-           std::to_string(random() % 1000000007UL);
+           std::to_string(ticks);
 }
 
 // Creates a new temporary file in folder, with the permissions a newly created file gets.
