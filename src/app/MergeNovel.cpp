@@ -57,13 +57,12 @@ void OnMergeClicked() {
     if (!MergeWriting().compare_exchange_strong(idle, true)) return;
     RemoveFile(NovelFilePath(GetNovelTitle()));
     const AppSettings settings = CurrentSettings();
-    StartThread([settings] {
-        const Text message = WriteNovelFile(settings);
-        MergeWriting().store(false);
-        ShowMessage(message);
-    });
+    StartThread([settings] { MergeNovel(settings); });
 }
 
 void MergeNovel(const AppSettings& settings) {
-    ShowMessage(WriteNovelFile(settings));
+    const Text message = WriteNovelFile(settings);
+    // The novel file is finished: the button may start the next merge while the message shows.
+    MergeWriting().store(false);
+    ShowMessage(message);
 }

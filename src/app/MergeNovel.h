@@ -9,5 +9,6 @@ void OnMergeClicked();
 
 // The merge thread's routine: refuses while a row shows "×"; otherwise appends, row by row in
 // list order, "\r\n\r\n" and the row's chapter file to the novel file, then shows the completion
-// message, or "合成小说失败！" when the novel file could not be written.
+// message, or "合成小说失败！" when the novel file could not be written. Before the message shows
+// it lets the click handler start the next merge.
 void MergeNovel(const AppSettings& settings);
