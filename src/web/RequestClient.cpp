@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
+#include <limits>
 #include <memory>
 
 #include "web/CertificateCheck.h"
@@ -14,6 +16,8 @@ using Clock = std::chrono::steady_clock;
 
 constexpr long kMaxRedirects = 10;
 constexpr long kPollMs = 50;  // how often a waiting request looks at the stop switch
+// The largest body a Bytes value can hold: its length is a signed 32-bit count.
+constexpr std::size_t kLargestBody = std::numeric_limits<std::int32_t>::max();
 
 struct SlistDeleter {
     void operator()(curl_slist* list) const { curl_slist_free_all(list); }
@@ -66,16 +70,25 @@ struct RequestClient::Transfer {
         return connected && idleLimit.count() > 0 && Clock::now() - lastActivity > idleLimit;
     }
 
-    static size_t OnBody(char* data, size_t size, size_t count, void* self) {
+    // Curl's callbacks must not throw. Returning less than was given fails the transfer: so
+    // goes a body larger than a Bytes value can count, and one that memory cannot hold.
+    static size_t OnBody(char* data, size_t size, size_t count, void* self) noexcept {
         auto* transfer = static_cast<Transfer*>(self);
-        transfer->client->body_.append(data, size * count);
+        std::string& body = transfer->client->body_;
+        const size_t length = size * count;
+        if (length > kLargestBody - body.size()) return 0;
+        try {
+            body.append(data, length);
+        } catch (...) {
+            return 0;
+        }
         transfer->lastActivity = Clock::now();
-        return size * count;
+        return length;
     }
 
     // Keeps the header lines of the latest response only: a status line starts a new one
     // (after a redirect, an interim 100 or a proxy's CONNECT answer).
-    static size_t OnHeader(char* data, size_t size, size_t count, void* self) {
+    static size_t OnHeader(char* data, size_t size, size_t count, void* self) noexcept {
         auto* transfer = static_cast<Transfer*>(self);
         auto& lines = transfer->client->responseHeaderLines_;
         std::string_view line(data, size * count);
@@ -83,7 +96,11 @@ struct RequestClient::Transfer {
         if (line.starts_with("HTTP/")) {
             lines.clear();
         } else if (!line.empty()) {
-            lines.emplace_back(line);
+            try {
+                lines.emplace_back(line);
+            } catch (...) {
+                return 0;
+            }
         }
         transfer->lastActivity = Clock::now();
         return size * count;
