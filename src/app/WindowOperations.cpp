@@ -216,6 +216,7 @@ void ShowMessage(const Text& text) {
         {
             CallGate& gate = Gate();
             std::lock_guard lock(gate.mutex);
+            std::erase_if(gate.boxes, [](const QPointer<QMessageBox>& shown) { return !shown; });
             gate.boxes.emplace_back(box);
         }
         box->show();
