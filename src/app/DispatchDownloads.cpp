@@ -104,7 +104,7 @@ void DispatchDownloads() {
     while (!IsStopRequested()) {
         clock.TurnStarts();
         if (AllChaptersDone()) {
-            if (!IsStopRequested()) ShowMessage(kDownloadDone);
+            ShowMessage(kDownloadDone);  // dropped when the dispatcher has been stopped meanwhile
             return;
         }
         SubmitNextRow(routine);
