@@ -2,6 +2,7 @@
 #include <QPushButton>
 
 #include "AppTestSupport.h"
+#include "ExpectedMessages.h"
 #include "app/ChapterPaths.h"
 #include "app/Collect.h"
 #include "app/DisplayText.h"
@@ -12,11 +13,8 @@
 
 namespace {
 
-const Text kNoTitleMessage(
-    "\xBB\xF1\xC8\xA1\xD0\xA1\xCB\xB5\xB1\xEA\xCC\xE2\xCA\xA7\xB0\xDC\xA3\xA1");
-const Text kEnterAddressMessage(
-    "\xC7\xEB\xCA\xE4\xC8\xEB\xB2\xC9\xBC\xAF\xB5\xC4\xC4\xBF\xC2\xBC"
-    "URL");
+const Text kNoTitleMessage(expected::kNoTitle);
+const Text kEnterAddressMessage(expected::kEnterAddress);
 
 class CollectTest : public WindowTest {
   protected:

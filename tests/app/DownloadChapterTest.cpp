@@ -1,14 +1,12 @@
 #include <QPlainTextEdit>
 
+#include "ExpectedMessages.h"
 #include "WorkflowTestSupport.h"
 #include "app/ChapterPaths.h"
 #include "app/DownloadChapter.h"
 #include "text/Primitives.h"
 
 namespace {
-
-// "保存失败：" (GBK)
-constexpr char kSaveFailed[] = "\xB1\xA3\xB4\xE6\xCA\xA7\xB0\xDC\xA3\xBA";
 
 struct CleaningCase {
     const char* content;
@@ -139,14 +137,14 @@ TEST_F(DownloadChapterTest, FileThatCannotBeWrittenKeepsTheRowPendingAndIsLogged
     EXPECT_TRUE(IsDirectory(ChapterFile(0)));
     EXPECT_EQ(QueuedRowCount(), 0);  // not handed out again by itself
     EXPECT_EQ(GetEditText(EditBox::Log),
-              ConcatText(ChapterName(0), "\r\n", kSaveFailed, ChapterName(0)));
+              ConcatText(ChapterName(0), "\r\n", expected::kSaveFailed, ChapterName(0)));
 
     // Without a title there is no chapter folder: nothing lands in the run directory.
     SetNovelTitle(Text());
     DownloadChapter(1, 0);
     EXPECT_EQ(ListGetCell(1, kColumnStatus), Text(kMarkPending));
     EXPECT_FALSE(FileExists(ConcatText(GetRunDirectory(), "/1.txt")));
-    EXPECT_EQ(LogLineCount(ConcatText(kSaveFailed, ChapterName(1))), 1);
+    EXPECT_EQ(LogLineCount(ConcatText(expected::kSaveFailed, ChapterName(1))), 1);
 
     // Once the obstacle is gone, the next try writes the file.
     SetNovelTitle(title);

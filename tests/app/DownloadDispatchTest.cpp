@@ -1,12 +1,10 @@
+#include "ExpectedMessages.h"
 #include "WorkflowTestSupport.h"
 #include "app/ChapterPaths.h"
 #include "app/GlobalState.h"
 #include "text/Primitives.h"
 
 namespace {
-
-// "下载完成！" (GBK)
-constexpr char kDownloadDone[] = "\xCF\xC2\xD4\xD8\xCD\xEA\xB3\xC9\xA3\xA1";
 
 using namespace std::chrono_literals;
 
@@ -28,7 +26,7 @@ class DownloadDispatchTest : public WorkflowTest {
 TEST_F(DownloadDispatchTest, EmptyListIsDoneAtOnce) {
     OpenWorkflowWindow();
     Press("按钮_下载");
-    EXPECT_EQ(WaitForMessage(), Text(kDownloadDone));
+    EXPECT_EQ(WaitForMessage(), Text(expected::kDownloadDone));
     EXPECT_EQ(QueuedRowCount(), 0);
 }
 
@@ -42,7 +40,7 @@ TEST_F(DownloadDispatchTest, OnlyPendingRowsAreFetchedEachOnce) {
     FillRows(book, marks);
 
     Press("按钮_下载");
-    EXPECT_EQ(WaitForMessage(), Text(kDownloadDone));
+    EXPECT_EQ(WaitForMessage(), Text(expected::kDownloadDone));
     for (int row = 0; row < 6; ++row) {
         const bool pending = marks[static_cast<std::size_t>(row)] == kMarkPending;
         EXPECT_EQ(site.ChapterRequestCount(book, row), pending ? 1 : 0) << row;
@@ -60,7 +58,7 @@ TEST_F(DownloadDispatchTest, AllRowsDoneShowsTheMessageWithoutFetching) {
     SetNovelTitle(title);
     FillRows(book, {kMarkDone, kMarkDone, kMarkDone});
     Press("按钮_下载");
-    EXPECT_EQ(WaitForMessage(), Text(kDownloadDone));
+    EXPECT_EQ(WaitForMessage(), Text(expected::kDownloadDone));
     for (int row = 0; row < 3; ++row) EXPECT_EQ(site.ChapterRequestCount(book, row), 0);
 }
 
@@ -69,7 +67,7 @@ TEST_F(DownloadDispatchTest, PageWithoutTextIsRetriedUntilItGivesText) {
     site.SetChapterFaults(book, 1, {.missingContentRequests = 2});
 
     Press("按钮_下载");
-    EXPECT_EQ(WaitForMessage(), Text(kDownloadDone));
+    EXPECT_EQ(WaitForMessage(), Text(expected::kDownloadDone));
     EXPECT_EQ(site.ChapterRequestCount(book, 1), 3);
     EXPECT_EQ(LogLineCount(ChapterName(1)), 3);
     EXPECT_EQ(LogLineCount(ChapterName(2)), 1);
@@ -103,7 +101,7 @@ TEST_F(DownloadDispatchTest, SecondPressLeavesOneDispatcherAndQueuesEachRowOnce)
     Press("按钮_下载");
     EXPECT_EQ(QueuedRowCount(), kChapters);
 
-    EXPECT_EQ(WaitForMessage(), Text(kDownloadDone));
+    EXPECT_EQ(WaitForMessage(), Text(expected::kDownloadDone));
     CloseMessageBoxes();
     PumpFor(300ms);
     EXPECT_TRUE(OpenMessageBoxes().empty());  // the stopped dispatcher stays silent

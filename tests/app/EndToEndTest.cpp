@@ -1,17 +1,12 @@
 #include <algorithm>
 
+#include "ExpectedMessages.h"
 #include "WorkflowTestSupport.h"
 #include "app/ChapterPaths.h"
 #include "app/GlobalState.h"
 #include "text/Primitives.h"
 
 namespace {
-
-// Messages (GBK): "下载完成！" and "合成小说完成！交流群：" with the group number.
-constexpr char kDownloadDone[] = "\xCF\xC2\xD4\xD8\xCD\xEA\xB3\xC9\xA3\xA1";
-constexpr char kMergeDone[] =
-    "\xBA\xCF\xB3\xC9\xD0\xA1\xCB\xB5\xCD\xEA\xB3\xC9\xA3\xA1\xBD\xBB\xC1\xF7\xC8\xBA\xA3\xBA"
-    "42";
 
 using EndToEndTest = WorkflowTest;
 
@@ -42,7 +37,7 @@ TEST_F(EndToEndTest, CollectDownloadAndMergeGiveTheNovelByteForByte) {
         NoteFinishedRows(finished);
         return !OpenMessageBoxes().empty();
     }));
-    EXPECT_EQ(WaitForMessage(), Text(kDownloadDone));
+    EXPECT_EQ(WaitForMessage(), Text(expected::kDownloadDone));
     CloseMessageBoxes();
     NoteFinishedRows(finished);
     ASSERT_EQ(finished.size(), std::size_t{kChapters});
@@ -58,7 +53,7 @@ TEST_F(EndToEndTest, CollectDownloadAndMergeGiveTheNovelByteForByte) {
     EXPECT_TRUE(IsDirectory(ConcatText(GetRunDirectory(), "/", SafeTitleComponent(title))));
 
     Press("按钮_合成");
-    EXPECT_EQ(WaitForMessage(), Text(kMergeDone));
+    EXPECT_EQ(WaitForMessage(), Text(expected::kMergeDone));
     CloseMessageBoxes();
     EXPECT_EQ(FileBytes(NovelFilePath(title)), novel);
 
@@ -66,7 +61,7 @@ TEST_F(EndToEndTest, CollectDownloadAndMergeGiveTheNovelByteForByte) {
     CollectBook(book, kChapters);
     EXPECT_EQ(ListFindRows(kColumnStatus, kMarkDone).size(), std::size_t{kChapters});
     Press("按钮_下载");
-    EXPECT_EQ(WaitForMessage(), Text(kDownloadDone));
+    EXPECT_EQ(WaitForMessage(), Text(expected::kDownloadDone));
     for (int row = 0; row < kChapters; ++row) EXPECT_EQ(site.ChapterRequestCount(book, row), 1);
 }
 

@@ -3,6 +3,7 @@
 #include <csignal>
 #include <optional>
 
+#include "ExpectedMessages.h"
 #include "WorkflowTestSupport.h"
 #include "app/ChapterPaths.h"
 #include "app/GlobalState.h"
@@ -13,15 +14,9 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Messages (GBK): "合成小说完成！交流群：", "有未下载的章节，不能合成！交流群：", "合成小说失败！".
-constexpr char kMergeDone[] =
-    "\xBA\xCF\xB3\xC9\xD0\xA1\xCB\xB5\xCD\xEA\xB3\xC9\xA3\xA1\xBD\xBB\xC1\xF7\xC8\xBA\xA3\xBA"
-    "42";
-constexpr char kRefused[] =
-    "\xD3\xD0\xCE\xB4\xCF\xC2\xD4\xD8\xB5\xC4\xD5\xC2\xBD\xDA\xA3\xAC\xB2\xBB\xC4\xDC\xBA\xCF"
-    "\xB3\xC9\xA3\xA1\xBD\xBB\xC1\xF7\xC8\xBA\xA3\xBA"
-    "42";
-constexpr char kMergeFailed[] = "\xBA\xCF\xB3\xC9\xD0\xA1\xCB\xB5\xCA\xA7\xB0\xDC\xA3\xA1";
+using expected::kMergeDone;
+using expected::kMergeFailed;
+using expected::kMergeRefused;
 
 // Merge through the window's button, over rows and chapter files the test puts in place.
 class MergeNovelTest : public WorkflowTest {
@@ -84,7 +79,7 @@ TEST_F(MergeNovelTest, NovelFileHoldsEveryChapterInListOrderOrIsRefused) {
         {"a pending row refuses",
          {kMarkDone, kMarkPending, kMarkDone},
          {"A", "B", "C"},
-         kRefused,
+         kMergeRefused,
          std::nullopt},
         {"empty list", {}, {}, kMergeDone, std::nullopt},
     };

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "AppTestSupport.h"
+#include "ExpectedMessages.h"
 #include "app/ThreadHelpers.h"
 #include "app/WindowOperations.h"
 #include "text/Primitives.h"
@@ -117,10 +118,10 @@ TEST_F(WindowThreadsTest, BackgroundMessageLeavesWindowUsable) {
     MainWindow& window = OpenWindow(kSettings);
     std::atomic<bool> returned{false};
     std::thread background([&] {
-        ShowMessage("\xCF\xC2\xD4\xD8\xCD\xEA\xB3\xC9\xA3\xA1");  // 下载完成！
+        ShowMessage(expected::kDownloadDone);
         returned = true;
     });
-    EXPECT_EQ(WaitForMessage(), Text("\xCF\xC2\xD4\xD8\xCD\xEA\xB3\xC9\xA3\xA1"));
+    EXPECT_EQ(WaitForMessage(), Text(expected::kDownloadDone));
     ASSERT_EQ(OpenMessageBoxes().size(), 1u);
     QMessageBox* box = OpenMessageBoxes().front();
     EXPECT_EQ(box->windowTitle(), QString::fromUtf8("信息："));
