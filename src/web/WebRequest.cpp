@@ -80,17 +80,9 @@ RequestObject ThreadClient() {
     return client;
 }
 
-Bytes PerformWebRequest(const Text& url, const WebRequestOptions& options) {
-    const int method = options.method < 0 || options.method > 7 ? 0 : options.method;
-    const RequestObject object = options.requestObject ? *options.requestObject : ThreadClient();
-    if (!options.requestObject && !object) return Bytes();
-
-    // A given but empty handle carries the request nowhere: every step on it does nothing.
-    RequestClient unusable(nullptr, nullptr);
-    RequestClient& client = object ? *object : unusable;
-    const std::lock_guard lock(client.CallLock());
-    if (!options.requestObject) client.ResetSettings();
-
+// Time-outs, proxy, method and address, redirect policy and the forgiven certificate errors.
+void OpenRequest(RequestClient& client, const Text& url, int method,
+                 const WebRequestOptions& options) {
     if (options.timeoutSeconds != kKeepClientTimeouts) {
         const int ms = TimeoutMilliseconds(options.timeoutSeconds);
         client.SetTimeouts(ms, ms, ms, ms);
@@ -99,12 +91,11 @@ Bytes PerformWebRequest(const Text& url, const WebRequestOptions& options) {
     client.Open(kMethodNames[method], url);
     if (options.noRedirect) client.SetOption(RequestClient::kEnableRedirects, 0);
     client.SetOption(RequestClient::kIgnoredCertificateErrors, kAllIgnorableCertificateErrors);
+}
 
-    Text headers = options.headers ? *options.headers : Text();
-    if (options.addDefaultHeaders) headers = AddDefaultHeaders(headers, url, method);
-    if (options.normalizeHeaderCase) headers = NormalizeHeaderNames(headers);
-    if (options.headers) *options.headers = headers;
-
+// Proxy-Authorization (only through a proxy), then the Cookie header when cookies are given,
+// with any "Cookie:" prefix taken out of the caller's text.
+void SetCredentialsAndCookies(RequestClient& client, const WebRequestOptions& options) {
     if (!options.proxy.IsEmpty() && !options.proxyUser.IsEmpty() &&
         options.proxyAuthMode == kBasicProxyAuth) {
         const Text credentials = ConcatText(options.proxyUser, ":", options.proxyPassword);
@@ -117,9 +108,10 @@ Bytes PerformWebRequest(const Text& url, const WebRequestOptions& options) {
         }
         client.SetRequestHeader("Cookie", *cookies);
     }
-    SetHeaderLines(client, headers);
+}
 
-    client.Send(options.bodyBytes.IsEmpty() ? options.bodyText.View() : options.bodyBytes.View());
+// The body, with the response headers, status and cookies written to the caller's variables.
+Bytes TakeResponse(const RequestClient& client, const WebRequestOptions& options) {
     Bytes body = client.ResponseBody();
     const Text responseHeaders = client.GetAllResponseHeaders();
     if (options.responseHeaders) *options.responseHeaders = responseHeaders;
@@ -130,6 +122,29 @@ Bytes PerformWebRequest(const Text& url, const WebRequestOptions& options) {
     }
     if (options.returnedCookies) *options.returnedCookies = returnedCookies;
     return body;
+}
+
+Bytes PerformWebRequest(const Text& url, const WebRequestOptions& options) {
+    const int method = options.method < 0 || options.method > 7 ? 0 : options.method;
+    const RequestObject object = options.requestObject ? *options.requestObject : ThreadClient();
+    if (!options.requestObject && !object) return Bytes();
+
+    // A given but empty handle carries the request nowhere: every step on it does nothing.
+    RequestClient unusable(nullptr, nullptr);
+    RequestClient& client = object ? *object : unusable;
+    const std::lock_guard lock(client.CallLock());
+    if (!options.requestObject) client.ResetSettings();
+    OpenRequest(client, url, method, options);
+
+    Text headers = options.headers ? *options.headers : Text();
+    if (options.addDefaultHeaders) headers = AddDefaultHeaders(headers, url, method);
+    if (options.normalizeHeaderCase) headers = NormalizeHeaderNames(headers);
+    if (options.headers) *options.headers = headers;
+    SetCredentialsAndCookies(client, options);
+    SetHeaderLines(client, headers);
+
+    client.Send(options.bodyBytes.IsEmpty() ? options.bodyText.View() : options.bodyBytes.View());
+    return TakeResponse(client, options);
 }
 
 }  // namespace
