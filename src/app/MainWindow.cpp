@@ -77,24 +77,24 @@ void MainWindow::BuildControls(const AppSettings& settings) {
     addressBox_->setText(DisplayString(ConcatText(settings.siteBaseUrl, kDefaultCataloguePath)));
     addressBox_->setCursorPosition(0);  // show the start of the address
 
-    struct ButtonSpec {
+    struct ButtonLayout {
         const char* name;
         const char* caption;
         int left;
         std::function<void()> WindowEventHandlers::*handler;
     };
-    const ButtonSpec buttons[] = {
+    const ButtonLayout buttons[] = {
         {"按钮_采集", kCollectCaption, 312, &WindowEventHandlers::collectClicked},
         {"按钮_下载", kDownloadCaption, 362, &WindowEventHandlers::downloadClicked},
         {"按钮_合成", kMergeCaption, 416, &WindowEventHandlers::mergeClicked},
     };
-    for (const ButtonSpec& spec : buttons) {
-        auto* button = new QPushButton(DisplayString(spec.caption), this);
-        button->setObjectName(QString::fromUtf8(spec.name));
-        button->setGeometry(spec.left, 8, 48, 32);
+    for (const ButtonLayout& layout : buttons) {
+        auto* button = new QPushButton(DisplayString(layout.caption), this);
+        button->setObjectName(QString::fromUtf8(layout.name));
+        button->setGeometry(layout.left, 8, 48, 32);
         button->setAutoDefault(false);
         connect(button, &QPushButton::clicked, this,
-                [this, handler = spec.handler] { Call(handlers_.*handler); });
+                [this, handler = layout.handler] { Call(handlers_.*handler); });
     }
 
     BuildChapterList();

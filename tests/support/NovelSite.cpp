@@ -141,7 +141,7 @@ Text SampleTitle() {
 
 struct NovelSite::State {
     struct Book {
-        SiteBook spec;
+        SiteBook source;
         std::string catalogue;
         std::map<int, ChapterFaults> faults;
         std::map<int, int> chapterRequests;
@@ -163,17 +163,17 @@ struct NovelSite::State {
         Book& book = books[static_cast<std::size_t>(id)];
         if (rest == "index.html") {
             ++book.catalogueRequests;
-            return GbkPage(book.catalogue, book.spec.catalogue.delayMs);
+            return GbkPage(book.catalogue, book.source.catalogue.delayMs);
         }
         const int index = ChapterIndex(rest);
-        if (index < 0 || index >= static_cast<int>(book.spec.chapters.size())) {
+        if (index < 0 || index >= static_cast<int>(book.source.chapters.size())) {
             return NotFound();
         }
         const int served = book.chapterRequests[index]++;
         const ChapterFaults faults = book.faults[index];
         const bool withContent = served >= faults.missingContentRequests;
-        return GbkPage(BuildChapterPage(book.spec.chapters[static_cast<std::size_t>(index)], index,
-                                        withContent, faults.contentEndsWithLf),
+        return GbkPage(BuildChapterPage(book.source.chapters[static_cast<std::size_t>(index)],
+                                        index, withContent, faults.contentEndsWithLf),
                        faults.stallMs);
     }
 };
@@ -205,8 +205,8 @@ int NovelSite::AddBook(SiteBook book) {
 void NovelSite::SetCatalogueForm(int book, const CatalogueForm& form) {
     std::lock_guard lock(state_->mutex);
     State::Book& entry = state_->books.at(static_cast<std::size_t>(book));
-    entry.spec.catalogue = form;
-    entry.catalogue = BuildCatalogue(book, entry.spec);
+    entry.source.catalogue = form;
+    entry.catalogue = BuildCatalogue(book, entry.source);
 }
 
 Text NovelSite::CatalogueUrl(int book) const {
