@@ -99,11 +99,15 @@ bool RegexObject::ExecutePattern(const Text& pattern, const Text& subject, bool 
     subject_ = subject;
     matches_.clear();
     code_ = Compile(pattern_, !caseSensitive, multiline);
-    if (!code_) return false;
+    if (code_ && CollectMatches(global)) return true;
+    matches_.clear();
+    return false;
+}
+
+bool RegexObject::CollectMatches(bool global) {
     const pcre2_code* code = code_.get();
     MatchData data(pcre2_match_data_create_from_pattern(code, nullptr));
     if (!data) return false;
-
     const auto* bytes = reinterpret_cast<PCRE2_SPTR>(subject_.CStr());
     const std::size_t length = subject_.View().size();
     std::size_t offset = 0;
@@ -117,10 +121,7 @@ bool RegexObject::ExecutePattern(const Text& pattern, const Text& subject, bool 
             continue;
         }
         if (result == PCRE2_ERROR_NOMATCH) break;
-        if (result < 0) {  // match limit or another engine failure
-            matches_.clear();
-            return false;
-        }
+        if (result < 0) return false;  // match limit or another engine failure
         const PCRE2_SIZE* vector = pcre2_get_ovector_pointer(data.get());
         const std::uint32_t pairs = pcre2_get_ovector_count(data.get());
         Match match;

@@ -49,6 +49,9 @@ class RegexObject {
     };
     static constexpr std::size_t kUnset = static_cast<std::size_t>(-1);
 
+    // Collects every non-overlapping match of the compiled pattern in the subject, left to right
+    // (only the first unless global); false when the engine fails.
+    bool CollectMatches(bool global);
     const Match* MatchAt(int matchNumber) const;
     Text GroupText(const Match& match, std::size_t group, int* position) const;
 
