@@ -85,66 +85,73 @@ void RequestRelay::AcceptLoop() {
     }
 }
 
-void RequestRelay::Serve(Socket client, int connection) {
+// One relayed connection: the client's socket, the server it currently goes to, and the bytes of
+// a request not yet whole.
+struct RequestRelay::Connection {
+    int number = 0;
+    Socket client;
     Socket server;
     int serverPort = 0;
-    if (mode_ == Mode::Front) {
-        server = ConnectToLoopback(targetPort_);
-        if (!server.IsOpen()) return;
-    }
-    bool passThrough = mode_ == Mode::Front && !recordRequests_;
+    bool passThrough = false;  // bytes go on as they come (TLS, or a tunnel once opened)
     std::string pending;
+};
 
-    // Handles one whole request; false ends the connection.
-    auto handle = [&](RawRequest raw) {
-        raw.record.connection = connection;
-        const RecordedRequest request = raw.record;
-        Record(std::move(raw.record));
-        if (mode_ == Mode::Front) return server.SendAll(raw.bytes);
-        const std::optional<int> port = LoopbackTargetPort(request);
-        if (!port) {
-            client.SendAll(kBadGateway);
-            return false;
-        }
-        if (!server.IsOpen() || serverPort != *port) {
-            server = ConnectToLoopback(*port);
-            serverPort = *port;
-        }
-        if (!server.IsOpen()) {
-            client.SendAll(kBadGateway);
-            return false;
-        }
-        if (request.method != "CONNECT") return server.SendAll(OriginFormRequest(request));
-        passThrough = true;
-        return client.SendAll(kTunnelOpen) && server.SendAll(pending);
-    };
+bool RequestRelay::Forward(Connection& connection, RawRequest raw) {
+    raw.record.connection = connection.number;
+    const RecordedRequest request = raw.record;
+    Record(std::move(raw.record));
+    if (mode_ == Mode::Front) return connection.server.SendAll(raw.bytes);
+    const std::optional<int> port = LoopbackTargetPort(request);
+    if (port && (!connection.server.IsOpen() || connection.serverPort != *port)) {
+        connection.server = ConnectToLoopback(*port);
+        connection.serverPort = *port;
+    }
+    if (!port || !connection.server.IsOpen()) {
+        connection.client.SendAll(kBadGateway);
+        return false;
+    }
+    if (request.method != "CONNECT") return connection.server.SendAll(OriginFormRequest(request));
+    connection.passThrough = true;
+    return connection.client.SendAll(kTunnelOpen) && connection.server.SendAll(connection.pending);
+}
 
+bool RequestRelay::FromClient(Connection& connection, const std::string& bytes) {
+    if (connection.passThrough) return connection.server.SendAll(bytes);
+    connection.pending += bytes;
+    while (!connection.passThrough) {
+        std::optional<RawRequest> request = TakeRequest(connection.pending);
+        if (!request) break;
+        if (!Forward(connection, std::move(*request))) return false;
+    }
+    if (connection.passThrough) connection.pending.clear();
+    return true;
+}
+
+void RequestRelay::Serve(Socket client, int number) {
+    Connection connection;
+    connection.number = number;
+    connection.client = std::move(client);
+    if (mode_ == Mode::Front) {
+        connection.server = ConnectToLoopback(targetPort_);
+        if (!connection.server.IsOpen()) return;
+        connection.passThrough = !recordRequests_;
+    }
     for (;;) {
-        pollfd fds[3] = {
-            {client.Fd(), POLLIN, 0}, {server.Fd(), POLLIN, 0}, {stop_.ReadFd(), POLLIN, 0}};
+        pollfd fds[3] = {{connection.client.Fd(), POLLIN, 0},
+                         {connection.server.Fd(), POLLIN, 0},
+                         {stop_.ReadFd(), POLLIN, 0}};
         if (::poll(fds, 3, -1) < 0) {
             if (errno == EINTR) continue;
             return;
         }
         if (fds[2].revents != 0) return;
         if (fds[0].revents != 0) {
-            const std::string bytes = ReadSome(client);
-            if (bytes.empty()) return;
-            if (passThrough) {
-                if (!server.SendAll(bytes)) return;
-            } else {
-                pending += bytes;
-                while (!passThrough) {
-                    std::optional<RawRequest> request = TakeRequest(pending);
-                    if (!request) break;
-                    if (!handle(std::move(*request))) return;
-                }
-                if (passThrough) pending.clear();
-            }
+            const std::string bytes = ReadSome(connection.client);
+            if (bytes.empty() || !FromClient(connection, bytes)) return;
         }
-        if (server.IsOpen() && fds[1].revents != 0) {
-            const std::string bytes = ReadSome(server);
-            if (bytes.empty() || !client.SendAll(bytes)) return;
+        if (connection.server.IsOpen() && fds[1].revents != 0) {
+            const std::string bytes = ReadSome(connection.server);
+            if (bytes.empty() || !connection.client.SendAll(bytes)) return;
         }
     }
 }

@@ -12,6 +12,8 @@
 
 namespace loopback {
 
+struct RawRequest;
+
 // A raw TCP relay on 127.0.0.1 that counts connections and records the requests passing
 // through with their headers in arrival order.
 //  - Front: every connection goes on to one server port. With recording on (plain HTTP) each
@@ -36,7 +38,12 @@ class RequestRelay {
 
   private:
     void AcceptLoop();
-    void Serve(Socket client, int connection);
+    struct Connection;
+    void Serve(Socket client, int number);
+    // Passes one whole request on; false ends the connection.
+    bool Forward(Connection& connection, RawRequest raw);
+    // Takes bytes from the client: passed on as they come, or gathered into whole requests.
+    bool FromClient(Connection& connection, const std::string& bytes);
     void Record(RecordedRequest request);
 
     const Mode mode_;
