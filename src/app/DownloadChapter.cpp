@@ -53,11 +53,12 @@ void AppendLogLine(const Text& line) {
 }
 
 void DownloadChapter(std::int32_t row, std::int32_t /*unused*/) {
-    const Text name = ListGetCell(row, kColumnChapterName);
-    const Text address = ListGetCell(row, kColumnAddress);
-    const Text number = ListGetCell(row, kColumnNumber);
-    const Text status = ListGetCell(row, kColumnStatus);
-    if (!TextEqual(status, kMarkPending)) return;
+    // The row's four cells in one window call, as the four reads in turn could have found them.
+    const ListRow cells = ListGetRow(row);
+    const Text& name = cells[kColumnChapterName];
+    const Text& address = cells[kColumnAddress];
+    const Text& number = cells[kColumnNumber];
+    if (!TextEqual(cells[kColumnStatus], kMarkPending)) return;
     AppendLogLine(name);
     const Text content = ExtractChapterContent(ToText(WebRequest(address)));
     if (content.IsEmpty()) {
