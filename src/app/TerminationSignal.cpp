@@ -9,7 +9,9 @@
 
 namespace {
 
-// The write end of the socket pair; the signal handler may only do async-signal-safe work.
+// The write end of the socket pair; the signal handler may only do async-signal-safe work. The
+// pair does not block: a handler never waits on a full pair, whose only reader, the window
+// thread, may be the very thread it interrupted.
 std::atomic<int> signalWriteEnd{-1};
 int signalReadEnd = -1;
 
@@ -34,7 +36,7 @@ void SetHandler(void (*handler)(int)) {
 
 TerminationSignal::TerminationSignal(std::function<void()> close) : close_(std::move(close)) {
     int ends[2];
-    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) return;
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, ends) != 0) return;
     signalReadEnd = ends[0];
     signalWriteEnd.store(ends[1]);
     notifier_ = new QSocketNotifier(signalReadEnd, QSocketNotifier::Read, this);
