@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "text/FilePaths.h"
 #include "text/GbkConversion.h"
 #include "text/Primitives.h"
 
@@ -50,7 +51,8 @@ Text NovelFilePath(const Text& title) {
 }
 
 ChapterFilesOnDisk::ChapterFilesOnDisk(const Text& title) {
-    const std::optional<std::string> directory = TryGbkToUtf8(ChapterDirectoryPath(title).View());
+    // The file primitives' own conversion, so a folder is looked up where FileExists looks.
+    const std::optional<std::string> directory = FileSystemPath(ChapterDirectoryPath(title));
     if (!directory) return;
     std::error_code error;
     for (std::filesystem::directory_iterator entry(*directory, error), end; !error && entry != end;
