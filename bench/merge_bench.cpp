@@ -70,7 +70,9 @@ void BM_MergeBesideCat(benchmark::State& state) {
         mergeSeconds += run.seconds;
         longestGapMs = std::max(longestGapMs, run.longestGapMs);
         longestBusyMs = std::max(longestBusyMs, run.longestBusyMs);
-        catSeconds += CatSeconds(title, catOutput);
+        const double cat = CatSeconds(title, catOutput);
+        if (cat < 0) state.SkipWithError("cat failed");
+        catSeconds += cat;
     }
     const auto size = std::filesystem::file_size(GbkToUtf8(NovelFilePath(title)));
     if (size != kChapters * (4 + kChapterBytes)) state.SkipWithError("novel file has a wrong size");
