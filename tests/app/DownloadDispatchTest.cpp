@@ -20,6 +20,16 @@ class DownloadDispatchTest : public WorkflowTest {
         return book;
     }
 
+    // A book of the site whose rows go into the list directly, each with the given mark.
+    int FillNewBook(const std::vector<const char*>& marks) {
+        title = UniqueTitle("dispatch");
+        const int book = AddBook(title, static_cast<int>(marks.size()));
+        OpenWorkflowWindow();
+        SetNovelTitle(title);
+        FillRows(book, marks);
+        return book;
+    }
+
     Text title;
 };
 
@@ -31,13 +41,9 @@ TEST_F(DownloadDispatchTest, EmptyListIsDoneAtOnce) {
 }
 
 TEST_F(DownloadDispatchTest, OnlyPendingRowsAreFetchedEachOnce) {
-    title = UniqueTitle("dispatch");
-    const int book = AddBook(title, 6);
-    OpenWorkflowWindow();
-    SetNovelTitle(title);
     const std::vector<const char*> marks = {kMarkDone,    kMarkPending, kMarkDone,
                                             kMarkPending, kMarkPending, kMarkDone};
-    FillRows(book, marks);
+    const int book = FillNewBook(marks);
 
     Press("按钮_下载");
     EXPECT_EQ(WaitForMessage(), Text(expected::kDownloadDone));
@@ -52,11 +58,7 @@ TEST_F(DownloadDispatchTest, OnlyPendingRowsAreFetchedEachOnce) {
 }
 
 TEST_F(DownloadDispatchTest, AllRowsDoneShowsTheMessageWithoutFetching) {
-    title = UniqueTitle("dispatch");
-    const int book = AddBook(title, 3);
-    OpenWorkflowWindow();
-    SetNovelTitle(title);
-    FillRows(book, {kMarkDone, kMarkDone, kMarkDone});
+    const int book = FillNewBook({kMarkDone, kMarkDone, kMarkDone});
     Press("按钮_下载");
     EXPECT_EQ(WaitForMessage(), Text(expected::kDownloadDone));
     for (int row = 0; row < 3; ++row) EXPECT_EQ(site.ChapterRequestCount(book, row), 0);
