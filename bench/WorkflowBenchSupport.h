@@ -103,6 +103,25 @@ inline LoopRun RunEventLoop(const std::function<void()>& start, const std::funct
     return run;
 }
 
+// The runs of one benchmark added up: their total time and the worst figures of the window thread.
+struct LoopTotals {
+    double seconds = 0;
+    double longestGapMs = 0;
+    double longestBusyMs = 0;
+
+    void Add(const LoopRun& run) {
+        seconds += run.seconds;
+        longestGapMs = std::max(longestGapMs, run.longestGapMs);
+        longestBusyMs = std::max(longestBusyMs, run.longestBusyMs);
+    }
+
+    // The window thread's figures as the counters max_stall_ms and max_busy_ms.
+    void ReportWindowThread(benchmark::State& state) const {
+        state.counters["max_stall_ms"] = longestGapMs;
+        state.counters["max_busy_ms"] = longestBusyMs;
+    }
+};
+
 // Peak resident memory of this process so far.
 inline double PeakResidentMegabytes() {
     rusage usage{};

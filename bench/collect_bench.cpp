@@ -81,8 +81,7 @@ void BM_CollectCatalogue(benchmark::State& state) {
         return ListRowCount() == kChapters &&
                ListGetCell(kChapters - 1, kColumnNumber) == ToText(kChapters - 1);
     };
-    double longestStallMs = 0;
-    double totalSeconds = 0;
+    workflow_bench::LoopTotals collections;
     double floorSeconds = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -91,15 +90,14 @@ void BM_CollectCatalogue(benchmark::State& state) {
         const workflow_bench::LoopRun run =
             workflow_bench::RunEventLoop(OnCollectClicked, allListed);
         state.SetIterationTime(run.seconds);
-        totalSeconds += run.seconds;
-        longestStallMs = std::max(longestStallMs, run.longestGapMs);
+        collections.Add(run);
     }
     window.close();
     const double iterations = static_cast<double>(state.iterations());
     state.counters["rows"] = kChapters;
     state.counters["floor_ms"] = floorSeconds / iterations * 1e3;
-    state.counters["x_floor"] = totalSeconds / floorSeconds;
-    state.counters["max_stall_ms"] = longestStallMs;
+    state.counters["x_floor"] = collections.seconds / floorSeconds;
+    collections.ReportWindowThread(state);
 }
 BENCHMARK(BM_CollectCatalogue)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 

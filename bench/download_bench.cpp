@@ -42,9 +42,7 @@ void BM_DispatchPendingChapters(benchmark::State& state) {
     const AppSettings settings{site.BaseUrl(), "42"};
     SetCurrentSettings(settings);
     CreateDownloadObjects();
-    double seconds = 0;
-    double longestGapMs = 0;
-    double longestBusyMs = 0;
+    LoopTotals totals;
     {
         MainWindow window(settings, StandardEventHandlers());
         window.show();
@@ -61,9 +59,7 @@ void BM_DispatchPendingChapters(benchmark::State& state) {
                 state.SkipWithError("rows left");
             CloseMessageBoxes();
             state.SetIterationTime(run.seconds);
-            seconds += run.seconds;
-            longestGapMs = std::max(longestGapMs, run.longestGapMs);
-            longestBusyMs = std::max(longestBusyMs, run.longestBusyMs);
+            totals.Add(run);
         }
         window.close();
     }
@@ -71,9 +67,8 @@ void BM_DispatchPendingChapters(benchmark::State& state) {
     RemoveTree(ChapterDirectoryPath(title));
     const double iterations = static_cast<double>(state.iterations());
     state.counters["chapters"] = kPending;
-    state.counters["chapters_per_s"] = kPending * iterations / seconds;
-    state.counters["max_stall_ms"] = longestGapMs;
-    state.counters["max_busy_ms"] = longestBusyMs;
+    state.counters["chapters_per_s"] = kPending * iterations / totals.seconds;
+    totals.ReportWindowThread(state);
     state.counters["peak_rss_mb"] = PeakResidentMegabytes();
 }
 BENCHMARK(BM_DispatchPendingChapters)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);

@@ -58,18 +58,14 @@ void BM_MergeBesideCat(benchmark::State& state) {
     ListAppendFilledRows(kChapters, [](int row) {
         return ListRow{"name", "address", kMarkDone, ToText(row)};
     });
-    double mergeSeconds = 0;
+    LoopTotals merges;
     double catSeconds = 0;
-    double longestGapMs = 0;
-    double longestBusyMs = 0;
     for (auto _ : state) {
         const LoopRun run =
             RunEventLoop(OnMergeClicked, [] { return !OpenMessageBoxes().empty(); });
         CloseMessageBoxes();
         state.SetIterationTime(run.seconds);
-        mergeSeconds += run.seconds;
-        longestGapMs = std::max(longestGapMs, run.longestGapMs);
-        longestBusyMs = std::max(longestBusyMs, run.longestBusyMs);
+        merges.Add(run);
         const double cat = CatSeconds(title, catOutput);
         if (cat < 0) state.SkipWithError("cat failed");
         catSeconds += cat;
@@ -82,9 +78,8 @@ void BM_MergeBesideCat(benchmark::State& state) {
     RemoveTree(Text(catOutput));
     state.counters["chapters"] = kChapters;
     state.counters["cat_ms"] = catSeconds / static_cast<double>(state.iterations()) * 1e3;
-    state.counters["x_cat"] = mergeSeconds / catSeconds;
-    state.counters["max_stall_ms"] = longestGapMs;
-    state.counters["max_busy_ms"] = longestBusyMs;
+    state.counters["x_cat"] = merges.seconds / catSeconds;
+    merges.ReportWindowThread(state);
 }
 BENCHMARK(BM_MergeBesideCat)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
