@@ -100,6 +100,8 @@ bool RegexObject::ExecutePattern(const Text& pattern, const Text& subject, bool 
     matches_.clear();
     code_ = Compile(pattern_, !caseSensitive, multiline);
     if (code_ && CollectMatches(global)) return true;
+    // A failed run leaves nothing to read or replace, as a rejected pattern does.
+    code_.reset();
     matches_.clear();
     return false;
 }

@@ -28,7 +28,8 @@ class RegexObject {
     Text GetPattern() const;
     // The subject of the latest run with the collected matches replaced by replacement, in
     // which $1..$99 stand for groups, $& for the match, $` and $' for the text before and after
-    // it and $$ for a dollar sign. Empty when the latest pattern was rejected or before any run.
+    // it and $$ for a dollar sign. Empty when the latest run failed (a rejected pattern, or a
+    // match the engine gave up on) or before any run.
     Text ReplaceMatches(const Text& replacement) const;
     int GetMatchCount() const;
     // Match matchNumber (from 1); position receives its 0-based byte offset in the subject, or

@@ -79,6 +79,17 @@ TEST(RegexObject, RejectedPatternGivesFalseAndNoMatches) {
     EXPECT_EQ(regex.GetPattern(), "(unclosed");
 }
 
+TEST(RegexObject, MatchThatExceedsTheEngineLimitGivesFalseAndNoReplacement) {
+    RegexObject regex;
+    regex.ExecutePattern("(a)", "a");
+    // Nested repetition that cannot end in "$" backtracks beyond the engine's match limit.
+    EXPECT_FALSE(regex.ExecutePattern("(a+)+$", Text(std::string(40, 'a') + "b")));
+    EXPECT_EQ(regex.GetMatchCount(), 0);
+    EXPECT_EQ(regex.GetMatchText(1), "");
+    EXPECT_EQ(regex.ReplaceMatches("x"), "");
+    EXPECT_EQ(regex.GetPattern(), "(a+)+$");
+}
+
 TEST(RegexObject, PositionsAreExactByteOffsets) {
     // The link text also appears inside the address: a text search from the match start would
     // report the earlier copy; the engine's offset is the group's own.
