@@ -105,7 +105,8 @@ TEST_F(WebRequestProxyTest, HttpsGoesThroughATunnelWithCredentialsOnConnect) {
     EXPECT_EQ(atProxy[0].method, "CONNECT");
     ASSERT_NE(atProxy[0].Find("Proxy-Authorization"), nullptr);
     EXPECT_EQ(*atProxy[0].Find("Proxy-Authorization"), "Basic dTpw");
-    // Only the proxy sees the request's own headers' absence: the CONNECT carries none of them.
+    // The CONNECT carries none of the request's own headers; the server gets them, and no
+    // proxy credentials.
     EXPECT_EQ(atProxy[0].Find("Referer"), nullptr);
     EXPECT_EQ(secure.LastRequest().Find("Proxy-Authorization"), nullptr);
     EXPECT_NE(secure.LastRequest().Find("Referer"), nullptr);
