@@ -1,8 +1,7 @@
 #include <QLineEdit>
-#include <QPushButton>
 
-#include "AppTestSupport.h"
 #include "ExpectedMessages.h"
+#include "WorkflowTestSupport.h"
 #include "app/ChapterPaths.h"
 #include "app/Collect.h"
 #include "app/DisplayText.h"
@@ -16,38 +15,30 @@ namespace {
 const Text kNoTitleMessage(expected::kNoTitle);
 const Text kEnterAddressMessage(expected::kEnterAddress);
 
-class CollectTest : public WindowTest {
+// Collect through the window's button against the loopback site; the window handles only the
+// collect button and the stop of the collection.
+class CollectTest : public WorkflowTest {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(site_.IsRunning());
-        settings_ = AppSettings{site_.BaseUrl(), "42"};
-        SetCurrentSettings(settings_);
+        WorkflowTest::SetUp();
         SetNovelTitle("");
-        OpenWindow(settings_,
+        OpenWindow(CurrentSettings(),
                    {.collectClicked = OnCollectClicked, .aboutToBeDestroyed = StopCollectThread});
-    }
-
-    void TearDown() override {
-        WindowTest::TearDown();
-        SetCurrentSettings(BuiltInSettings());
-        SetNovelTitle("");
-        for (const Text& title : titles_) RemovePath(ChapterDirectoryPath(title));
     }
 
     // A title of this test's own, holding a character whose second byte is 0x5C and one whose
     // second byte is an ASCII letter; its chapter directory is removed afterwards.
     Text OwnTitle(const char* tag) {
-        titles_.push_back(ConcatText(SampleTitle(), "\x81\x47", tag));
-        return titles_.back();
+        return UniqueTitle(ConcatText(SampleTitle(), "\x81\x47", tag));
     }
 
     int AddBook(const Text& title, std::vector<SiteChapter> chapters, CatalogueForm form = {}) {
-        return site_.AddBook(SiteBook{title, std::move(chapters), form});
+        return site.AddBook(SiteBook{title, std::move(chapters), form});
     }
 
     void ClickCollect(const Text& address) {
         window()->AddressBox()->setText(DisplayString(address));
-        window()->findChild<QPushButton*>(QString::fromUtf8("按钮_采集"))->click();
+        Press("按钮_采集");
     }
 
     // Waits for the list to reach `count` rows, then a little longer so that late rows show.
@@ -57,20 +48,16 @@ class CollectTest : public WindowTest {
     }
 
     ListRow ExpectedRow(int book, int chapter, const Text& name, const Text& mark) const {
-        return ListRow{name, ConcatText(site_.BaseUrl(), NovelSite::ChapterHref(book, chapter)),
+        return ListRow{name, ConcatText(site.BaseUrl(), NovelSite::ChapterHref(book, chapter)),
                        mark, ToText(chapter)};
     }
-
-    NovelSite site_;
-    AppSettings settings_;
-    std::vector<Text> titles_;
 };
 
 TEST_F(CollectTest, ListsEveryEntryInPageOrder) {
     const Text title = OwnTitle("three");
     const int book =
         AddBook(title, {{"Chapter 1"}, {"Chapter 2"}, {"\xB5\xDA\x33\xD5\xC2 \x87\x5C A&amp;B"}});
-    ClickCollect(site_.CatalogueUrl(book));
+    ClickCollect(site.CatalogueUrl(book));
     WaitForRows(3);
 
     EXPECT_EQ(GetNovelTitle(), title);
@@ -81,7 +68,7 @@ TEST_F(CollectTest, ListsEveryEntryInPageOrder) {
     };
     EXPECT_EQ(ListRows(), expected);
     EXPECT_TRUE(OpenMessageBoxes().empty());
-    EXPECT_EQ(site_.CatalogueRequestCount(book), 1);
+    EXPECT_EQ(site.CatalogueRequestCount(book), 1);
 }
 
 // Letter case of the tags does not matter; another attribute order or target is not an entry.
@@ -92,14 +79,14 @@ TEST_F(CollectTest, TakesCapitalsAndSkipsOtherForms) {
                                      {"C", EntryForm::Capitals},
                                      {"D", EntryForm::OtherTarget},
                                      {"E", EntryForm::Standard}});
-    ClickCollect(site_.CatalogueUrl(book));
+    ClickCollect(site.CatalogueUrl(book));
     WaitForRows(3);
 
     const std::vector<Text> names = {ListGetCell(0, 0), ListGetCell(1, 0), ListGetCell(2, 0)};
     EXPECT_EQ(names, (std::vector<Text>{"A", "C", "E"}));
     EXPECT_EQ(ListRowCount(), 3);
     EXPECT_EQ(ListGetCell(1, kColumnAddress),
-              ConcatText(site_.BaseUrl(), NovelSite::ChapterHref(book, 2)));
+              ConcatText(site.BaseUrl(), NovelSite::ChapterHref(book, 2)));
     EXPECT_EQ(ListGetCell(2, kColumnNumber), Text("2"));
 }
 
@@ -125,7 +112,7 @@ TEST_F(CollectTest, TitleFailuresShowTheMessageAndLeaveTheListEmpty) {
         const Text address =
             failure.unreachable
                 ? ConcatText("http://127.0.0.1:", ToText(loopback::UnusedLoopbackPort()), "/x")
-                : site_.CatalogueUrl(book);
+                : site.CatalogueUrl(book);
         ClickCollect(address);
 
         EXPECT_EQ(WaitForMessage(), kNoTitleMessage);
@@ -153,7 +140,7 @@ TEST_F(CollectTest, MarksChaptersAlreadyOnDisk) {
     const int book = AddBook(title, MakeChapters(4));
     WriteTestFile(ChapterFilePath(title, "0"), "a");
     WriteTestFile(ChapterFilePath(title, "2"), "c");
-    ClickCollect(site_.CatalogueUrl(book));
+    ClickCollect(site.CatalogueUrl(book));
     WaitForRows(4);
 
     const std::vector<Text> marks = {ListGetCell(0, 2), ListGetCell(1, 2), ListGetCell(2, 2),
@@ -180,13 +167,13 @@ TEST_F(CollectTest, SecondClickLeavesOnlyTheNewRows) {
                                  {.delayMs = sample.firstDelayMs});
         const Text secondTitle = OwnTitle("second");
         const int second = AddBook(secondTitle, {{"X"}, {"Y"}, {"Z"}});
-        ClickCollect(site_.CatalogueUrl(slow));
+        ClickCollect(site.CatalogueUrl(slow));
         if (sample.firstDelayMs > 0) {
-            PumpUntil([&] { return site_.CatalogueRequestCount(slow) == 1; });
+            PumpUntil([&] { return site.CatalogueRequestCount(slow) == 1; });
         } else {
             PumpUntil([&] { return ListRowCount() > 0; });
         }
-        ClickCollect(site_.CatalogueUrl(second));
+        ClickCollect(site.CatalogueUrl(second));
         WaitForRows(3);
         PumpFor(std::chrono::milliseconds(sample.firstDelayMs + 200));
 
