@@ -44,14 +44,6 @@ Text CleanChapterText(const Text& content) {
     return ReplaceText(text, "&lt;/p&gt;", kLineBreak);
 }
 
-void AppendLogLine(const Text& line) {
-    if (TextEqual(GetEditText(EditBox::Log), "")) {
-        AppendEditText(EditBox::Log, line);
-    } else {
-        AppendEditText(EditBox::Log, ConcatText(kLineBreak, line));
-    }
-}
-
 void DownloadChapter(std::int32_t row, std::int32_t /*unused*/) {
     // The row's four cells in one window call, as the four reads in turn could have found them.
     const ListRow cells = ListGetRow(row);
@@ -59,7 +51,7 @@ void DownloadChapter(std::int32_t row, std::int32_t /*unused*/) {
     const Text& address = cells[kColumnAddress];
     const Text& number = cells[kColumnNumber];
     if (!TextEqual(cells[kColumnStatus], kMarkPending)) return;
-    AppendLogLine(name);
+    AppendEditTextLine(EditBox::Log, name);
     const Text content = ExtractChapterContent(ToText(WebRequest(address)));
     if (content.IsEmpty()) {
         RequeueRow(ToInt(number));
@@ -68,6 +60,6 @@ void DownloadChapter(std::int32_t row, std::int32_t /*unused*/) {
     if (WriteChapterFile(number, name, CleanChapterText(content))) {
         ListSetCell(row, kColumnStatus, kMarkDone);
     } else {
-        AppendLogLine(ConcatText(kSaveFailed, name));
+        AppendEditTextLine(EditBox::Log, ConcatText(kSaveFailed, name));
     }
 }

@@ -16,6 +16,3 @@ Text ExtractChapterContent(const Text& page);
 // The content block turned into plain text: "&nbsp;" becomes a space; "<br />", "</p>" and
 // "&lt;/p&gt;" become "\r\n" (letter case counts, applied in that order).
 Text CleanChapterText(const Text& content);
-
-// Appends a line to the log box: the first line of an empty box without a line break before it.
-void AppendLogLine(const Text& line);

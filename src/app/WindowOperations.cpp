@@ -6,6 +6,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -17,6 +18,7 @@
 #include "app/MainWindow.h"
 #include "app/ThreadHelpers.h"
 #include "app/WindowBinding.h"
+#include "text/Primitives.h"
 
 namespace {
 
@@ -161,19 +163,36 @@ Text GetEditText(EditBox box) {
     return text;
 }
 
+namespace {
+
+bool IsEditBoxEmpty(MainWindow& window, EditBox box) {
+    if (box == EditBox::CatalogueUrl) return window.AddressBox()->text().isEmpty();
+    return window.LogBox()->document()->isEmpty();
+}
+
+void AppendToEditBox(MainWindow& window, EditBox box, const Text& text) {
+    QString shown = DisplayString(text);
+    if (box == EditBox::CatalogueUrl) {
+        QLineEdit* edit = window.AddressBox();
+        edit->end(false);
+        edit->insert(shown);
+        return;
+    }
+    QPlainTextEdit* edit = window.LogBox();
+    edit->moveCursor(QTextCursor::End);
+    edit->insertPlainText(shown.replace("\r\n", "\n"));
+    edit->ensureCursorVisible();
+}
+
+}  // namespace
+
 void AppendEditText(EditBox box, const Text& text) {
+    RunNow([&](MainWindow& window) { AppendToEditBox(window, box, text); });
+}
+
+void AppendEditTextLine(EditBox box, const Text& line) {
     RunNow([&](MainWindow& window) {
-        QString shown = DisplayString(text);
-        if (box == EditBox::CatalogueUrl) {
-            QLineEdit* edit = window.AddressBox();
-            edit->end(false);
-            edit->insert(shown);
-            return;
-        }
-        QPlainTextEdit* edit = window.LogBox();
-        edit->moveCursor(QTextCursor::End);
-        edit->insertPlainText(shown.replace("\r\n", "\n"));
-        edit->ensureCursorVisible();
+        AppendToEditBox(window, box, IsEditBoxEmpty(window, box) ? line : ConcatText("\r\n", line));
     });
 }
 

@@ -37,6 +37,10 @@ Text GetEditText(EditBox box);
 // Moves the caret to the end of the box, scrolls it into view and inserts text there; no line
 // break is added ("\r\n" in text starts a new line).
 void AppendEditText(EditBox box, const Text& text);
+// Appends line on a line of its own: led by "\r\n" unless the box is empty. The emptiness test and
+// the append are one window call, so two threads never both find the box empty, and the test does
+// not read the whole box back.
+void AppendEditTextLine(EditBox box, const Text& line);
 
 void ListDeleteAll();
 int ListRowCount();

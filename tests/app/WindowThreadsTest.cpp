@@ -66,6 +66,31 @@ TEST_F(WindowThreadsTest, TenThreadsAtOnceGetWholeOperations) {
     }
 }
 
+// Threads that all start on an empty log each get a line of their own: the emptiness test and the
+// append are one call, so no two names end up on one line and the log never starts with a break.
+TEST_F(WindowThreadsTest, LogLinesFromManyThreadsStandOnLinesOfTheirOwn) {
+    OpenWindow(kSettings);
+    constexpr int kThreads = 10;
+    std::atomic<int> finished{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            AppendEditTextLine(EditBox::Log, ConcatText("\xB5\xDA", ToText(t)));  // 第t
+            ++finished;
+        });
+    }
+    EXPECT_TRUE(PumpUntil([&] { return finished == kThreads; }));
+    for (std::thread& thread : threads) thread.join();
+
+    const TextArray lines = SplitText(GetEditText(EditBox::Log), "\r\n");
+    ASSERT_EQ(ArrayCount(lines), kThreads);
+    std::set<std::string> seen;
+    for (const Text& line : lines) seen.insert(line.Str());
+    for (int t = 0; t < kThreads; ++t) {
+        EXPECT_EQ(seen.count(ConcatText("\xB5\xDA", ToText(t)).Str()), 1U) << t;
+    }
+}
+
 // A call that a stopped thread makes, or that was still queued when the thread was stopped,
 // changes nothing; so does its title write.
 TEST_F(WindowThreadsTest, StoppedThreadChangesNothing) {
