@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <thread>
 
 #include "text/GbkConversion.h"
 #include "text/Text.h"
@@ -69,6 +70,38 @@ struct LoopRun {
     double seconds = 0;
     double longestGapMs = 0;   // longest time the window thread went without handling events
     double longestBusyMs = 0;  // longest stretch the window thread spent handling events
+    double sleeperGapMs = 0;   // the same gap for a thread that only sleeps 1 ms at a time
+};
+
+// A thread that does nothing but sleep 1 ms at a time and records the longest gap between two
+// wake-ups: the floor that the machine's scheduler sets for any thread in the same run, against
+// which the window thread's gap is read.
+class SleeperGapProbe {
+  public:
+    SleeperGapProbe()
+        : thread_([this] {
+              auto last = std::chrono::steady_clock::now();
+              while (!stop_) {
+                  std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                  const auto now = std::chrono::steady_clock::now();
+                  const double gap = std::chrono::duration<double, std::milli>(now - last).count();
+                  longestMs_ = std::max(longestMs_.load(), gap);
+                  last = now;
+              }
+          }) {}
+    SleeperGapProbe(const SleeperGapProbe&) = delete;
+    SleeperGapProbe& operator=(const SleeperGapProbe&) = delete;
+    ~SleeperGapProbe() {
+        stop_ = true;
+        thread_.join();
+    }
+
+    double LongestMs() const { return longestMs_.load(); }
+
+  private:
+    std::atomic<bool> stop_{false};
+    std::atomic<double> longestMs_{0};
+    std::thread thread_;
 };
 
 // Runs the window thread's event loop from start() until done() holds (checked every
@@ -91,12 +124,14 @@ inline LoopRun RunEventLoop(const std::function<void()>& start, const std::funct
     });
     TimingApplication::TakeLongestNs();
     const auto begin = std::chrono::steady_clock::now();
+    const SleeperGapProbe sleeper;
     sinceTick.start();
     heartbeat.start(1);
     poll.start(1);
     start();
     loop.exec();
     LoopRun run;
+    run.sleeperGapMs = sleeper.LongestMs();
     run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
     run.longestGapMs = static_cast<double>(longestGapNs) / 1e6;
     run.longestBusyMs = static_cast<double>(TimingApplication::TakeLongestNs()) / 1e6;
@@ -108,17 +143,21 @@ struct LoopTotals {
     double seconds = 0;
     double longestGapMs = 0;
     double longestBusyMs = 0;
+    double sleeperGapMs = 0;
 
     void Add(const LoopRun& run) {
         seconds += run.seconds;
+        sleeperGapMs = std::max(sleeperGapMs, run.sleeperGapMs);
         longestGapMs = std::max(longestGapMs, run.longestGapMs);
         longestBusyMs = std::max(longestBusyMs, run.longestBusyMs);
     }
 
-    // The window thread's figures as the counters max_stall_ms and max_busy_ms.
+    // The window thread's figures as the counters max_stall_ms and max_busy_ms, beside
+    // sleeper_gap_ms, the longest gap of a thread that only sleeps, in the same runs.
     void ReportWindowThread(benchmark::State& state) const {
         state.counters["max_stall_ms"] = longestGapMs;
         state.counters["max_busy_ms"] = longestBusyMs;
+        state.counters["sleeper_gap_ms"] = sleeperGapMs;
     }
 };
 
