@@ -57,7 +57,8 @@ void OnMergeClicked() {
     if (!MergeWriting().compare_exchange_strong(idle, true)) return;
     RemoveFile(NovelFilePath(GetNovelTitle()));
     const AppSettings settings = CurrentSettings();
-    StartThread([settings] { MergeNovel(settings); });
+    // A merge that could not start must not keep the button from starting the next one.
+    if (!StartThread([settings] { MergeNovel(settings); })) MergeWriting().store(false);
 }
 
 void MergeNovel(const AppSettings& settings) {

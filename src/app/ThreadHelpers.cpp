@@ -67,6 +67,7 @@ ThreadHandle StartThread(std::function<void()> routine) {
         }).detach();
     } catch (const std::system_error&) {
         live->Add(-1);
+        return nullptr;
     }
     return control;
 }

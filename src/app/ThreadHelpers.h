@@ -10,8 +10,8 @@ class ThreadControl;
 using ThreadHandle = std::shared_ptr<ThreadControl>;
 
 // Starts a thread that runs routine at once; the routine can ask IsStopRequested() between its
-// steps. Never fails visibly: when no thread can be made the handle is still valid and the
-// routine simply never runs.
+// steps. When no thread can be made the routine never runs and the handle is empty, which every
+// other helper takes as "no thread".
 ThreadHandle StartThread(std::function<void()> routine);
 
 // Asks the thread to stop and returns at once, never waiting for it. From the moment it returns,
