@@ -3,6 +3,7 @@
 set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config         # build
+  ccache                                   # compiler cache: the three test builds share work
   qt6-base-dev fonts-noto-cjk              # window toolkit and a font that shows Chinese
   libcurl4-openssl-dev                     # HTTP(S) client
   libpcre2-dev                             # regular expressions on GBK bytes
