@@ -1,5 +1,6 @@
 #include "demo_process/DemoSiteProcess.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "demo_novel/DemoNovel.h"
@@ -10,7 +11,9 @@ constexpr std::chrono::seconds kStartLimit{20};
 constexpr char kAddressStart[] = "serving http://127.0.0.1:";
 
 std::vector<std::string> WithFreePort(std::vector<std::string> options) {
-    options.insert(options.begin(), {"--port", "0"});
+    if (std::find(options.begin(), options.end(), "--port") == options.end()) {
+        options.insert(options.begin(), {"--port", "0"});
+    }
     return options;
 }
 

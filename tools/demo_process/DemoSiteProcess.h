@@ -5,8 +5,8 @@
 
 #include "demo_process/ChildProcess.h"
 
-// novel-demo-site started on a free loopback port with the given options (never --port), its
-// start line read; ended with SIGTERM on destruction.
+// novel-demo-site started with the given options, on a free loopback port unless they name one
+// with "--port N", its start line read; ended with SIGTERM on destruction.
 class DemoSiteProcess {
   public:
     DemoSiteProcess(const std::string& programPath, const std::vector<std::string>& options);
