@@ -224,7 +224,9 @@ void ShowMessage(const Text& text) {
     if (OnWindowThread()) {
         if (QCoreApplication::instance() == nullptr) return;
         QMessageBox* box = MakeMessageBox(text);
-        box->setWindowModality(Qt::ApplicationModal);
+        // Modal to the main window only: the boxes shown for other threads stay usable.
+        if (Gate().window != nullptr) box->setParent(Gate().window, box->windowFlags());
+        box->setWindowModality(Qt::WindowModal);
         box->exec();
         return;
     }
