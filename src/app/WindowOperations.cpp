@@ -15,6 +15,7 @@
 
 #include "app/ChapterListModel.h"
 #include "app/DisplayText.h"
+#include "app/Immortal.h"
 #include "app/MainWindow.h"
 #include "app/ThreadHelpers.h"
 #include "app/WindowBinding.h"
@@ -41,9 +42,10 @@ struct CallGate {
     std::vector<QPointer<QMessageBox>> boxes;  // boxes shown for other threads
 };
 
+// Immortal: callers may still wait on it when the process ends.
 CallGate& Gate() {
-    static CallGate gate;
-    return gate;
+    static Immortal<CallGate> gate;
+    return *gate;
 }
 
 struct CallState {
