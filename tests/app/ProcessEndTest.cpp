@@ -6,6 +6,8 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <optional>
+#include <string>
 #include <thread>
 
 #include "AppTestSupport.h"
@@ -37,6 +39,32 @@ void UseQueueAndTitleUntilTheEnd(std::int32_t, std::int32_t) {
     }
 }
 
+// For the death tests' children, which exit() ends in the middle of their run: the toolkit's
+// caches (fonts and the like) are then never freed, so the leak check at exit is left out
+// there. The previous setting comes back afterwards.
+class NoLeakCheckAtExit {
+  public:
+    NoLeakCheckAtExit() {
+        const char* options = std::getenv(kName);
+        previous_ = options ? std::optional<std::string>(options) : std::nullopt;
+        const std::string changed = previous_.value_or("") + ":leak_check_at_exit=0";
+        setenv(kName, changed.c_str(), 1);
+    }
+    ~NoLeakCheckAtExit() {
+        if (previous_) {
+            setenv(kName, previous_->c_str(), 1);
+        } else {
+            unsetenv(kName);
+        }
+    }
+    NoLeakCheckAtExit(const NoLeakCheckAtExit&) = delete;
+    NoLeakCheckAtExit& operator=(const NoLeakCheckAtExit&) = delete;
+
+  private:
+    static constexpr char kName[] = "LSAN_OPTIONS";
+    std::optional<std::string> previous_;
+};
+
 using ProcessEndDeathTest = WindowTest;
 
 // exit() while a background thread waits for its message box to be closed, another waits in a
@@ -44,6 +72,7 @@ using ProcessEndDeathTest = WindowTest;
 // status. A process that hangs instead is ended by the alarm, which fails the expectation.
 TEST_F(ProcessEndDeathTest, ExitWhileThreadsWaitForTheWindowEndsTheProcess) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const NoLeakCheckAtExit noLeakCheck;
     EXPECT_EXIT(
         {
             alarm(10);
