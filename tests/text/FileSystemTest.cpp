@@ -160,6 +160,9 @@ TEST_F(FileSystemTest, GbkPathsAreUtf8OnDiskAndBackslashesSeparate) {
     EXPECT_TRUE(WriteWholeFile(PathOf("\xF8\xA1/2.txt"), ToBytes("e")));
     EXPECT_TRUE(FileExists(PathOf("\xF8\xA1/2.txt")));
     EXPECT_EQ(ReadWholeFile(PathOf("\xF8\xA1/2.txt")), ToBytes("e"));
+    // A15C is one user-defined character (U+E4E2); its second byte is no backslash either.
+    ASSERT_TRUE(MakeDirectory(PathOf("\xA1\x5C")));
+    EXPECT_TRUE(fs::is_directory(folder_ / "\xEE\x93\xA2"));
 }
 
 TEST_F(FileSystemTest, MakeDirectoryCreatesOnlyTheLastPart) {

@@ -52,8 +52,9 @@ struct UserDefinedCell {
 TEST(GbkConversion, UserDefinedCharactersConvertBothWaysAsCodePage936) {
     const UserDefinedCell cells[] = {
         {"\xAA\xA1", 0xE000}, {"\xAA\xFE", 0xE05D}, {"\xAB\xA1", 0xE05E}, {"\xAF\xFE", 0xE233},
-        {"\xF8\xA1", 0xE234}, {"\xFE\xFE", 0xE4C5}, {"\xA1\x40", 0xE4C6}, {"\xA1\x7E", 0xE504},
-        {"\xA1\x80", 0xE505}, {"\xA1\xA0", 0xE525}, {"\xA2\x40", 0xE526}, {"\xA7\xA0", 0xE765},
+        {"\xF8\xA1", 0xE234}, {"\xFE\xFE", 0xE4C5}, {"\xA1\x40", 0xE4C6}, {"\xA1\x5C", 0xE4E2},
+        {"\xA1\x7E", 0xE504}, {"\xA1\x80", 0xE505}, {"\xA1\xA0", 0xE525}, {"\xA2\x40", 0xE526},
+        {"\xA7\xA0", 0xE765},
     };
     for (const UserDefinedCell& cell : cells) {
         const std::string utf8 = "a" + Utf8Of(cell.codePoint) + "b";
