@@ -74,18 +74,20 @@ void QueueRows(const std::vector<std::int32_t>& numbers) {
     });
 }
 
-// One task at most: when a worker is idle and the queue yields a row. A row taken from the queue
-// is always handed out, even when the dispatcher is being stopped meanwhile.
+}  // namespace
+
 void SubmitNextRow(std::int32_t routine) {
-    WithDownloadObjects([routine](ItemQueue& queue, TaskPool& pool) {
-        std::int32_t row = 0;
-        if (pool.GetIdleCount() > 0 && queue.PopInteger(row)) {
-            pool.SubmitAddress(routine, row);
-        }
+    // The stop test and the pop are one step: StopThread cannot slip in between, and a row once
+    // taken is always handed out.
+    RunUnlessStopped([routine] {
+        WithDownloadObjects([routine](ItemQueue& queue, TaskPool& pool) {
+            std::int32_t row = 0;
+            if (pool.GetIdleCount() > 0 && queue.PopInteger(row)) {
+                pool.SubmitAddress(routine, row);
+            }
+        });
     });
 }
-
-}  // namespace
 
 void OnDownloadClicked() {
     MakeDirectory(ChapterDirectoryPath(GetNovelTitle()));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 // Click handler of the download button (window thread): creates the chapter directory, queues
 // every row still marked "×" in list order and starts a fresh dispatcher, stopping the old one.
 void OnDownloadClicked();
@@ -9,5 +11,9 @@ void StopDispatchThread();
 // The dispatcher thread's routine: hands one queued row per 50 ms turn to an idle pool worker
 // until no row shows "×", then shows the completion message.
 void DispatchDownloads();
+// One turn's hand-out: when a pool worker is idle and the chapter queue yields a row number,
+// submits routine with it. Does nothing once the calling dispatcher has been stopped, so a
+// dispatcher stopped after its done test never takes a row of the queue its successor refilled.
+void SubmitNextRow(std::int32_t routine);
 // True when no row of the chapter list shows "×" (also for an empty list).
 bool AllChaptersDone();

@@ -4,6 +4,7 @@
 #include <mutex>
 #include <shared_mutex>
 
+#include "app/Immortal.h"
 #include "app/WindowOperations.h"
 #include "concurrency/ItemQueue.h"
 #include "concurrency/TaskPool.h"
@@ -22,9 +23,10 @@ struct DownloadObjects {
     std::unique_ptr<TaskPool> pool;
 };
 
+// Immortal: a task still running when the process ends may still use the queue and the guard.
 DownloadObjects& Objects() {
-    static DownloadObjects objects;
-    return objects;
+    static Immortal<DownloadObjects> objects;
+    return *objects;
 }
 
 // Takes the pool out of reach of every later use; the caller then owns it.

@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "app/Immortal.h"
 #include "app/ThreadHelpers.h"
 
 namespace {
@@ -26,14 +27,15 @@ class GuardedValue {
     Value value_;
 };
 
+// Both immortal: a thread still running when the process ends may still read them.
 GuardedValue<AppSettings>& Settings() {
-    static GuardedValue<AppSettings> settings(BuiltInSettings());
-    return settings;
+    static Immortal<GuardedValue<AppSettings>> settings(BuiltInSettings());
+    return *settings;
 }
 
 GuardedValue<Text>& NovelTitle() {
-    static GuardedValue<Text> title{Text()};
-    return title;
+    static Immortal<GuardedValue<Text>> title{Text()};
+    return *title;
 }
 
 }  // namespace

@@ -40,7 +40,9 @@ int RunApplication(int argc, char** argv) {
 }
 
 void RunExitRoutine() {
-    ClearNovelTitle();
+    // A task whose page has arrived still writes its chapter file, which needs the title: it is
+    // freed only after the wait for running tasks.
     ReleaseDownloadObjects();
+    ClearNovelTitle();
     WaitForWorkflowThreads(kThreadEndLimit);
 }

@@ -5,6 +5,6 @@
 // runs the exit routine. Returns the process's exit status.
 int RunApplication(int argc, char** argv);
 
-// The exit routine: frees the novel title, releases the download objects and gives the workflow
-// threads a moment to end.
+// The exit routine: releases the download objects (after a bounded wait for running tasks),
+// frees the novel title and gives the workflow threads a moment to end.
 void RunExitRoutine();

@@ -15,6 +15,7 @@
 
 #include "app/ChapterListModel.h"
 #include "app/DisplayText.h"
+#include "app/Immortal.h"
 #include "app/MainWindow.h"
 #include "app/ThreadHelpers.h"
 #include "app/WindowBinding.h"
@@ -41,9 +42,10 @@ struct CallGate {
     std::vector<QPointer<QMessageBox>> boxes;  // boxes shown for other threads
 };
 
+// Immortal: callers may still wait on it when the process ends.
 CallGate& Gate() {
-    static CallGate gate;
-    return gate;
+    static Immortal<CallGate> gate;
+    return *gate;
 }
 
 struct CallState {
@@ -224,7 +226,9 @@ void ShowMessage(const Text& text) {
     if (OnWindowThread()) {
         if (QCoreApplication::instance() == nullptr) return;
         QMessageBox* box = MakeMessageBox(text);
-        box->setWindowModality(Qt::ApplicationModal);
+        // Modal to the main window only: the boxes shown for other threads stay usable.
+        if (Gate().window != nullptr) box->setParent(Gate().window, box->windowFlags());
+        box->setWindowModality(Qt::WindowModal);
         box->exec();
         return;
     }

@@ -52,8 +52,8 @@ void ListSetCell(int row, int column, const Text& text);
 Text ListGetCell(int row, int column);
 
 // A modal box with the caption "信息：", the text and one OK button; returns when it is closed.
-// From the window thread it blocks the whole application; from another thread it leaves the
-// window usable while the caller waits.
+// From the window thread it blocks the main window only (boxes shown for other threads stay
+// usable); from another thread it leaves the window usable while the caller waits.
 void ShowMessage(const Text& text);
 // Handles the events already waiting for the calling thread (the window thread's event queue;
 // other threads have none).

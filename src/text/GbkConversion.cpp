@@ -7,6 +7,7 @@
 #include <memory>
 #include <type_traits>
 
+#include "text/GbkUserDefined.h"
 #include "text/Utf8.h"
 
 namespace {
@@ -41,11 +42,54 @@ std::size_t SkipUtf8Character(std::string_view input) {
     return taken;
 }
 
-// Converts input; an unconvertible sequence is replaced by substitute (skipped by skip), or,
-// when substitute is null, fails the whole conversion.
-std::optional<std::string> Convert(const char* to, const char* from, std::string_view input,
-                                   const char* substitute, SkipRule skip) {
-    IconvHandle converter = OpenConverter(to, from);
+// Converts the character at the front of input that iconv refused, when it is one of code page
+// 936's user-defined characters (or the private-use code point that stands for one): appends
+// its other form to output and returns how many input bytes it covers; 0 for any other input.
+using RescueRule = std::size_t (*)(std::string_view input, std::string* output);
+
+std::size_t RescueGbkUserDefined(std::string_view input, std::string* output) {
+    if (input.size() < 2) return 0;
+    const std::optional<char32_t> codePoint = UserDefinedToCodePoint(
+        static_cast<unsigned char>(input[0]), static_cast<unsigned char>(input[1]));
+    if (!codePoint) return 0;
+    // Every such code point lies in U+E000-U+E765: three UTF-8 bytes.
+    output->push_back(static_cast<char>(0xE0 | (*codePoint >> 12)));
+    output->push_back(static_cast<char>(0x80 | ((*codePoint >> 6) & 0x3F)));
+    output->push_back(static_cast<char>(0x80 | (*codePoint & 0x3F)));
+    return 2;
+}
+
+std::size_t RescueUtf8PrivateUse(std::string_view input, std::string* output) {
+    if (input.size() < 3) return 0;
+    const auto byte = [&input](std::size_t i) { return static_cast<unsigned char>(input[i]); };
+    if ((byte(0) & 0xF0) != 0xE0 || (byte(1) & 0xC0) != 0x80 || (byte(2) & 0xC0) != 0x80) {
+        return 0;
+    }
+    const char32_t codePoint = static_cast<char32_t>(((byte(0) & 0x0F) << 12) |
+                                                     ((byte(1) & 0x3F) << 6) | (byte(2) & 0x3F));
+    const auto gbk = CodePointToUserDefined(codePoint);
+    if (!gbk) return 0;
+    output->push_back(static_cast<char>((*gbk)[0]));
+    output->push_back(static_cast<char>((*gbk)[1]));
+    return 3;
+}
+
+// One direction of conversion, with what it does about a sequence that iconv refuses.
+struct Direction {
+    const char* to;
+    const char* from;
+    SkipRule skip;
+    RescueRule rescue;
+};
+constexpr Direction kGbkToUtf8{kUtf8, kGbk, SkipGbkCharacter, RescueGbkUserDefined};
+constexpr Direction kUtf8ToGbk{kGbk, kUtf8, SkipUtf8Character, RescueUtf8PrivateUse};
+
+// Converts input; a sequence iconv refuses is rescued when the direction knows it, else replaced
+// by substitute (skipped by the direction's skip rule), or, when substitute is null, fails the
+// whole conversion.
+std::optional<std::string> Convert(const Direction& direction, std::string_view input,
+                                   const char* substitute) {
+    IconvHandle converter = OpenConverter(direction.to, direction.from);
     if (!converter) return std::nullopt;
     std::string output;
     output.reserve(input.size() * 3 / 2 + 16);
@@ -64,9 +108,13 @@ std::optional<std::string> Convert(const char* to, const char* from, std::string
         const int error = convertChunk(&in, &inLeft);
         input.remove_prefix(input.size() - inLeft);
         if (error == 0 || error == E2BIG) continue;
+        if (const std::size_t rescued = direction.rescue(input, &output)) {
+            input.remove_prefix(rescued);
+            continue;
+        }
         if (!substitute) return std::nullopt;
         output += substitute;  // EILSEQ, or EINVAL for a sequence cut off at the end
-        input.remove_prefix(std::min(input.size(), skip(input)));
+        input.remove_prefix(std::min(input.size(), direction.skip(input)));
     }
     convertChunk(nullptr, nullptr);  // the final shift state, if any
     return output;
@@ -75,19 +123,19 @@ std::optional<std::string> Convert(const char* to, const char* from, std::string
 }  // namespace
 
 std::optional<std::string> TryGbkToUtf8(std::string_view gbk) {
-    return Convert(kUtf8, kGbk, gbk, nullptr, SkipGbkCharacter);
+    return Convert(kGbkToUtf8, gbk, nullptr);
 }
 
 std::optional<Text> TryUtf8ToGbk(std::string_view utf8) {
-    std::optional<std::string> gbk = Convert(kGbk, kUtf8, utf8, nullptr, SkipUtf8Character);
+    std::optional<std::string> gbk = Convert(kUtf8ToGbk, utf8, nullptr);
     if (!gbk) return std::nullopt;
     return Text(std::move(*gbk));
 }
 
 std::string GbkToUtf8(const Text& gbk) {
-    return Convert(kUtf8, kGbk, gbk.View(), "\xEF\xBF\xBD", SkipGbkCharacter).value_or("");
+    return Convert(kGbkToUtf8, gbk.View(), "\xEF\xBF\xBD").value_or("");
 }
 
 Text Utf8ToGbk(std::string_view utf8) {
-    return Text(Convert(kGbk, kUtf8, utf8, "?", SkipUtf8Character).value_or(""));
+    return Text(Convert(kUtf8ToGbk, utf8, "?").value_or(""));
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "text/CharacterScan.h"
 #include "text/QuotePlaceholder.h"
 
 namespace {
@@ -117,9 +118,10 @@ bool RegexObject::CollectMatches(bool global) {
     while (offset <= length) {
         const int result = pcre2_match(code, bytes, length, offset, options, data.get(), nullptr);
         if (result == PCRE2_ERROR_NOMATCH && options != 0) {
-            // No non-empty match where the previous empty one stood: move on one byte.
+            // No non-empty match where the previous empty one stood: move on one whole
+            // character, so no later match starts inside a two-byte character.
             options = 0;
-            ++offset;
+            offset += offset < length ? character_scan::CharLength(subject_.View(), offset) : 1;
             continue;
         }
         if (result == PCRE2_ERROR_NOMATCH) break;

@@ -26,10 +26,11 @@ class CollectTest : public WorkflowTest {
                    {.collectClicked = OnCollectClicked, .aboutToBeDestroyed = StopCollectThread});
     }
 
-    // A title of this test's own, holding a character whose second byte is 0x5C and one whose
-    // second byte is an ASCII letter; its chapter directory is removed afterwards.
+    // A title of this test's own, holding a character whose second byte is 0x5C, one whose
+    // second byte is an ASCII letter and a user-defined one (AAA1); its chapter directory is
+    // removed afterwards.
     Text OwnTitle(const char* tag) {
-        return UniqueTitle(ConcatText(SampleTitle(), "\x81\x47", tag));
+        return UniqueTitle(ConcatText(SampleTitle(), "\x81\x47\xAA\xA1", tag));
     }
 
     int AddBook(const Text& title, std::vector<SiteChapter> chapters, CatalogueForm form = {}) {

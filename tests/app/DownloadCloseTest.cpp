@@ -1,4 +1,6 @@
+#include <atomic>
 #include <chrono>
+#include <thread>
 
 #include "WorkflowTestSupport.h"
 #include "app/DownloadObjects.h"
@@ -6,6 +8,7 @@
 #include "concurrency/ItemQueue.h"
 #include "concurrency/TaskPool.h"
 #include "text/Primitives.h"
+#include "web/WebRequest.h"
 
 namespace {
 
@@ -49,6 +52,40 @@ TEST_F(DownloadCloseTest, ExitWithTenDownloadsInFlightEndsAtOnce) {
     EXPECT_TRUE(OpenMessageBoxes().empty());
 
     // The next test gets fresh objects, as a new process would.
+    CreateDownloadObjects();
+}
+
+std::atomic<bool> titleTaskRunning{false};
+std::atomic<bool> titleTaskDone{false};
+Text titleSeenAtExit;  // written before titleTaskDone is set
+
+// A task that is past its request when the exit routine begins (requests are aborted), then
+// reads the title as the chapter write does.
+void ReadTitleOnceExitBegins(std::int32_t, std::int32_t) {
+    titleTaskRunning = true;
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!WebRequestsAborted() && std::chrono::steady_clock::now() < limit) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    titleSeenAtExit = GetNovelTitle();
+    titleTaskDone = true;
+}
+
+// The exit routine frees the title only after running tasks have returned, so a chapter whose
+// page has arrived is still written under its title.
+TEST_F(DownloadCloseTest, RunningTaskStillFindsTheTitleDuringTheExit) {
+    const Text title = UniqueTitle("exit");
+    OpenWorkflowWindow();
+    SetNovelTitle(title);
+    ASSERT_TRUE(WithDownloadPool([](TaskPool& pool) { pool.Submit(ReadTitleOnceExitBegins); }));
+    ASSERT_TRUE(PumpUntil([] { return titleTaskRunning.load(); }));
+
+    CloseWindow();
+    RunExitRoutine();
+    EXPECT_TRUE(titleTaskDone);
+    EXPECT_EQ(titleSeenAtExit, title);
+    EXPECT_EQ(GetNovelTitle(), Text());  // freed once the task has returned
+
     CreateDownloadObjects();
 }
 

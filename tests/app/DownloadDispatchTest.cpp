@@ -1,8 +1,16 @@
+#include <atomic>
+#include <thread>
+
 #include "ExpectedMessages.h"
 #include "WorkflowTestSupport.h"
 #include "app/ChapterPaths.h"
+#include "app/DispatchDownloads.h"
+#include "app/DownloadObjects.h"
 #include "app/GlobalState.h"
+#include "app/ThreadHelpers.h"
+#include "concurrency/ItemQueue.h"
 #include "text/Primitives.h"
+#include "text/RoutineRegistry.h"
 
 namespace {
 
@@ -123,6 +131,44 @@ TEST_F(DownloadDispatchTest, ClosingDuringADownloadNeverShowsTheMessage) {
     PumpFor(600ms);
     EXPECT_TRUE(OpenMessageBoxes().empty());
     EXPECT_LT(site.ChapterRequestCount(book, kChapters - 1), 1);
+}
+
+std::atomic<int> handedOutTasks{0};
+void CountHandedOutTask(std::int32_t, std::int32_t) {
+    ++handedOutTasks;
+}
+
+// A dispatcher stopped after its done test (the next press has refilled the queue for its
+// successor) takes no row in its hand-out step; one still running takes the first row.
+TEST_F(DownloadDispatchTest, StoppedDispatcherTakesNoRowFromTheQueue) {
+    struct Case {
+        const char* what;
+        bool stopped;
+        int handedOut;
+        int leftInQueue;
+    };
+    const Case cases[] = {{"running", false, 1, 1}, {"stopped", true, 0, 2}};
+    OpenWorkflowWindow();
+    for (const Case& c : cases) {
+        handedOutTasks = 0;
+        WithChapterQueue([](ItemQueue& queue) {
+            queue.PushInteger(4);
+            queue.PushInteger(5);
+        });
+        std::atomic<bool> doneTestPassed{false};
+        std::atomic<bool> finished{false};
+        const ThreadHandle dispatcher = StartThread([&] {
+            while (!doneTestPassed) std::this_thread::sleep_for(1ms);
+            SubmitNextRow(ToInt(&CountHandedOutTask));
+            finished = true;
+        });
+        if (c.stopped) StopThread(dispatcher);
+        doneTestPassed = true;
+        EXPECT_TRUE(PumpUntil([&] { return finished.load(); })) << c.what;
+        EXPECT_TRUE(WaitForIdlePool());
+        EXPECT_EQ(handedOutTasks, c.handedOut) << c.what;
+        EXPECT_EQ(DrainQueue().size(), static_cast<std::size_t>(c.leftInQueue)) << c.what;
+    }
 }
 
 }  // namespace

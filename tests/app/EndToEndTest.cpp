@@ -19,8 +19,9 @@ void NoteFinishedRows(std::vector<int>& order) {
 
 TEST_F(EndToEndTest, CollectDownloadAndMergeGiveTheNovelByteForByte) {
     constexpr int kChapters = 30;
-    // A title with a 0x5C second byte, which must stay one path component.
-    const Text title = UniqueTitle(SampleTitle());
+    // A title with a 0x5C second byte, which must stay one path component, and a user-defined
+    // character (A140), which the file names hold as its private-use code point.
+    const Text title = UniqueTitle(ConcatText(SampleTitle(), "\xA1\x40"));
     const int book = AddBook(title, kChapters);
     // The first chapters answer late, so chapters finish out of list order.
     site.SetChapterFaults(book, 0, {.stallMs = 900});

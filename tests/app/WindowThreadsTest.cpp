@@ -1,5 +1,9 @@
+#include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
 #include <atomic>
 #include <set>
 #include <string>
@@ -7,6 +11,7 @@
 
 #include "AppTestSupport.h"
 #include "ExpectedMessages.h"
+#include "app/DisplayText.h"
 #include "app/ThreadHelpers.h"
 #include "app/WindowOperations.h"
 #include "text/Primitives.h"
@@ -138,7 +143,7 @@ TEST_F(WindowThreadsTest, ClosedWindowReleasesWaitingCallers) {
 }
 
 // A message from a background thread opens without blocking the window; the caller waits until
-// it is closed. A message from the window thread is modal for the whole application.
+// it is closed. A message from the window thread is modal.
 TEST_F(WindowThreadsTest, BackgroundMessageLeavesWindowUsable) {
     MainWindow& window = OpenWindow(kSettings);
     std::atomic<bool> returned{false};
@@ -170,6 +175,49 @@ TEST_F(WindowThreadsTest, BackgroundMessageLeavesWindowUsable) {
     ShowMessage("\xD0\xC5");
     EXPECT_TRUE(modal);
     EXPECT_EQ(closer.Seen(), std::vector<Text>{Text("\xD0\xC5")});
+}
+
+// Clicks a widget through its top-level window, as the window system delivers a user's click:
+// a window blocked by a modal box does not get it.
+void ClickAsUser(QWidget* widget) {
+    QWidget* top = widget->window();
+    QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {},
+                      widget->mapTo(top, widget->rect().center()));
+}
+
+// The box of a message shown on the window thread blocks the main window only: a background
+// thread's box that opens meanwhile can still be closed first (by a click, as a user would),
+// while a click on the main window's button does nothing.
+TEST_F(WindowThreadsTest, WindowThreadMessageBlocksOnlyTheMainWindow) {
+    int downloadClicks = 0;
+    MainWindow& window = OpenWindow(kSettings, {.downloadClicked = [&] { ++downloadClicks; }});
+    const Text own = "\xD0\xC5";  // 信
+    std::atomic<bool> backgroundReturned{false};
+    std::thread background;
+    std::vector<Text> openAfterBackgroundClosed;
+    QTimer::singleShot(0, [&] {  // runs inside the window thread's box
+        background = std::thread([&] {
+            ShowMessage(expected::kDownloadDone);
+            backgroundReturned = true;
+        });
+        PumpUntil([] { return OpenMessageBoxes().size() == 2; });
+        ClickAsUser(window.findChild<QPushButton*>(QString::fromUtf8("按钮_下载")));
+        for (QMessageBox* box : OpenMessageBoxes()) {
+            if (TextFromDisplay(box->text()) == Text(expected::kDownloadDone)) {
+                ClickAsUser(box->button(QMessageBox::Ok));
+            }
+        }
+        PumpUntil([&] { return backgroundReturned.load(); }, std::chrono::seconds(2));
+        openAfterBackgroundClosed = OpenMessageTexts();
+        for (QMessageBox* box : OpenMessageBoxes()) box->button(QMessageBox::Ok)->click();
+    });
+    ShowMessage(own);
+    if (background.joinable()) {
+        CloseMessageBoxes();
+        background.join();
+    }
+    EXPECT_EQ(openAfterBackgroundClosed, std::vector<Text>{own});
+    EXPECT_EQ(downloadClicks, 0);
 }
 
 // A box shown for a background thread closes with the window, and its caller goes on.

@@ -154,6 +154,15 @@ TEST_F(FileSystemTest, GbkPathsAreUtf8OnDiskAndBackslashesSeparate) {
     EXPECT_TRUE(fs::is_directory(folder_ / "\xE8\xAA\xA0"));
     EXPECT_TRUE(WriteWholeFile(PathOf("\xD5\x5C\\1.txt"), ToBytes("d")));
     EXPECT_TRUE(fs::is_regular_file(folder_ / "\xE8\xAA\xA0" / "1.txt"));
+    // A user-defined character (F8A1) is its private-use code point (U+E234) on disk.
+    ASSERT_TRUE(MakeDirectory(PathOf("\xF8\xA1")));
+    EXPECT_TRUE(fs::is_directory(folder_ / "\xEE\x88\xB4"));
+    EXPECT_TRUE(WriteWholeFile(PathOf("\xF8\xA1/2.txt"), ToBytes("e")));
+    EXPECT_TRUE(FileExists(PathOf("\xF8\xA1/2.txt")));
+    EXPECT_EQ(ReadWholeFile(PathOf("\xF8\xA1/2.txt")), ToBytes("e"));
+    // A15C is one user-defined character (U+E4E2); its second byte is no backslash either.
+    ASSERT_TRUE(MakeDirectory(PathOf("\xA1\x5C")));
+    EXPECT_TRUE(fs::is_directory(folder_ / "\xEE\x93\xA2"));
 }
 
 TEST_F(FileSystemTest, MakeDirectoryCreatesOnlyTheLastPart) {

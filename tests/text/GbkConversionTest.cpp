@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <set>
+#include <vector>
+
 #include "TextPrinting.h"
 #include "text/GbkConversion.h"
+#include "text/Primitives.h"
 
 namespace {
 
@@ -29,6 +33,76 @@ TEST(GbkConversion, InvalidInputIsSubstitutedLenientlyAndRefusedStrictly) {
                         "b\xE5\xBC"),
               "a?b?");
     EXPECT_FALSE(TryUtf8ToGbk("a\xF0\x9F\x98\x80"));
+}
+
+// UTF-8 of a code point in U+0800-U+FFFF.
+std::string Utf8Of(char32_t codePoint) {
+    return {static_cast<char>(0xE0 | (codePoint >> 12)),
+            static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F)),
+            static_cast<char>(0x80 | (codePoint & 0x3F))};
+}
+
+struct UserDefinedCell {
+    const char* gbk;
+    char32_t codePoint;
+};
+
+// The user-defined areas of code page 936 and the private-use code points they stand for, at the
+// corners of each area and where the wide rows skip 0x7F.
+TEST(GbkConversion, UserDefinedCharactersConvertBothWaysAsCodePage936) {
+    const UserDefinedCell cells[] = {
+        {"\xAA\xA1", 0xE000}, {"\xAA\xFE", 0xE05D}, {"\xAB\xA1", 0xE05E}, {"\xAF\xFE", 0xE233},
+        {"\xF8\xA1", 0xE234}, {"\xFE\xFE", 0xE4C5}, {"\xA1\x40", 0xE4C6}, {"\xA1\x5C", 0xE4E2},
+        {"\xA1\x7E", 0xE504}, {"\xA1\x80", 0xE505}, {"\xA1\xA0", 0xE525}, {"\xA2\x40", 0xE526},
+        {"\xA7\xA0", 0xE765},
+    };
+    for (const UserDefinedCell& cell : cells) {
+        const std::string utf8 = "a" + Utf8Of(cell.codePoint) + "b";
+        const Text gbk = ConcatText("a", cell.gbk, "b");
+        EXPECT_EQ(TryGbkToUtf8(gbk.View()), utf8) << cell.gbk;
+        EXPECT_EQ(GbkToUtf8(gbk), utf8) << cell.gbk;
+        EXPECT_EQ(TryUtf8ToGbk(utf8), gbk) << cell.gbk;
+        EXPECT_EQ(Utf8ToGbk(utf8), gbk) << cell.gbk;
+    }
+    // Next to the areas: no character, and a private-use code point the code page has no bytes for.
+    EXPECT_FALSE(TryGbkToUtf8("\xA1\x7F"));
+    EXPECT_FALSE(TryGbkToUtf8("\xFE\xFF"));
+    EXPECT_FALSE(TryUtf8ToGbk(Utf8Of(0xE766)));
+    EXPECT_EQ(Utf8ToGbk(Utf8Of(0xE766)), "?");
+}
+
+// Every cell of the three areas has its own code point, together exactly U+E000-U+E765, and
+// comes back as the same two bytes.
+TEST(GbkConversion, UserDefinedAreasMapOneToOneOntoTheirPrivateUseRange) {
+    std::vector<std::string> cells;
+    auto addRows = [&cells](int firstLead, int lastLead, const std::vector<int>& trails) {
+        for (int lead = firstLead; lead <= lastLead; ++lead) {
+            for (int trail : trails) {
+                cells.push_back({static_cast<char>(lead), static_cast<char>(trail)});
+            }
+        }
+    };
+    std::vector<int> narrow;
+    for (int trail = 0xA1; trail <= 0xFE; ++trail) narrow.push_back(trail);
+    std::vector<int> wide;
+    for (int trail = 0x40; trail <= 0xA0; ++trail) {
+        if (trail != 0x7F) wide.push_back(trail);
+    }
+    addRows(0xAA, 0xAF, narrow);
+    addRows(0xF8, 0xFE, narrow);
+    addRows(0xA1, 0xA7, wide);
+    ASSERT_EQ(cells.size(), 0xE766u - 0xE000u);
+
+    std::set<std::string> seen;
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        const std::optional<std::string> utf8 = TryGbkToUtf8(cells[i]);
+        ASSERT_TRUE(utf8) << i;
+        // In code-point order, area after area.
+        EXPECT_EQ(*utf8, Utf8Of(static_cast<char32_t>(0xE000 + i))) << i;
+        seen.insert(*utf8);
+        EXPECT_EQ(TryUtf8ToGbk(*utf8), Text(cells[i])) << i;
+    }
+    EXPECT_EQ(seen.size(), cells.size());
 }
 
 TEST(GbkConversion, LongInputsConvertWhole) {

@@ -139,6 +139,29 @@ TEST(RegexObject, EmptyMatchesAdvanceAndUnsetGroupsAreEmpty) {
     EXPECT_EQ(position, 0);
 }
 
+// After an empty match the search moves on one whole character, so a match never starts on the
+// second byte of a two-byte character.
+TEST(RegexObject, EmptyMatchesStepOverWholeTwoByteCharacters) {
+    struct Case {
+        const char* subject;
+        const char* replaced;  // every match of "x*" replaced by "-"
+    };
+    const Case cases[] = {
+        {"\xB5\xDA", "-\xB5\xDA-"},
+        {"a\xB5\xDA\xD5\xC2z", "-a-\xB5\xDA-\xD5\xC2-z-"},
+        // "x" as a second byte belongs to the character: no match inside it.
+        {"\xB5x", "-\xB5x-"},
+        {"\xB5xx", "-\xB5x--"},
+        // A lead byte at the very end stands alone.
+        {"a\xB5", "-a-\xB5-"},
+    };
+    for (const Case& c : cases) {
+        RegexObject regex;
+        EXPECT_TRUE(regex.ExecutePattern("x*", c.subject));
+        EXPECT_EQ(regex.ReplaceMatches("-"), Text(c.replaced)) << c.subject;
+    }
+}
+
 TEST(RegexObject, ReplaceMatchesExpandsReferencesAndKeepsTheSubject) {
     RegexObject regex;
     regex.ExecutePattern("(\\w+)=(\\w+)", "a=1; b=2");
