@@ -227,6 +227,10 @@ bool RequestClient::Configure(Transfer& transfer, std::string_view body) {
     curl_easy_reset(easy_);
     const bool ok = curl_easy_setopt(easy_, CURLOPT_URL, url_.c_str()) == CURLE_OK;
     curl_easy_setopt(easy_, CURLOPT_NOSIGNAL, 1L);
+    // A transfer ended during its name lookup (stopped, or past its time-out) leaves the
+    // resolver thread to finish alone instead of waiting for it: a name server that never
+    // answers would hold the request, and the process's exit, for minutes.
+    curl_easy_setopt(easy_, CURLOPT_QUICK_EXIT, 1L);
     curl_easy_setopt(easy_, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(easy_, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(easy_, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
