@@ -243,8 +243,10 @@ bool RequestClient::Configure(Transfer& transfer, std::string_view body) {
     curl_easy_setopt(easy_, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(connectMs));
     transfer.idleLimit = std::chrono::milliseconds(std::max(settings_.sendMs, settings_.receiveMs));
 
-    // "" also keeps proxies named in the environment away.
+    // "" also keeps proxies named in the environment away. A proxy given carries every
+    // request: an empty exception list overrides the environment's no_proxy and NO_PROXY.
     curl_easy_setopt(easy_, CURLOPT_PROXY, settings_.proxy.c_str());
+    curl_easy_setopt(easy_, CURLOPT_NOPROXY, "");
     ConfigureHeaders(transfer);
     ConfigureMethod(body);
     ConfigureCallbacks(transfer);

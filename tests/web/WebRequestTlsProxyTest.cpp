@@ -10,6 +10,7 @@ using loopback::LoopbackProxy;
 using loopback::LoopbackServer;
 using loopback::Scheme;
 using web_test::AsString;
+using web_test::ScopedEnvironment;
 using web_test::TextReply;
 
 TEST(WebRequestTls, IgnorableCertificateErrorsPassOthersFail) {
@@ -81,6 +82,39 @@ TEST_F(WebRequestProxyTest, NoProxyMeansNoCredentials) {
               "proxied");
     EXPECT_TRUE(proxy_.Requests().empty());
     EXPECT_EQ(server_.LastRequest().Find("Proxy-Authorization"), nullptr);
+}
+
+// A proxy given carries every request: the environment's list of hosts to reach directly
+// (often "localhost,127.0.0.1") does not apply to it.
+TEST(WebRequestProxyEnvironment, NoProxyListDoesNotBypassAGivenProxy) {
+    struct Case {
+        const char* name;
+        const char* value;
+    } const cases[] = {
+        {"no_proxy", "127.0.0.1"},
+        {"NO_PROXY", "localhost,127.0.0.1"},
+        {"no_proxy", "*"},
+    };
+    for (const Case& c : cases) {
+        const ScopedEnvironment environment(c.name, c.value);
+        LoopbackServer server;
+        LoopbackProxy proxy;
+        server.Handle("/p", TextReply("proxied"));
+        EXPECT_EQ(AsString(WebRequest(server.Url("/p"), {.proxy = proxy.Address()})), "proxied");
+        const std::vector<loopback::RecordedRequest> atProxy = proxy.Requests();
+        ASSERT_EQ(atProxy.size(), 1u) << c.name << "=" << c.value;
+        EXPECT_EQ(atProxy[0].target, server.Url("/p"));
+    }
+}
+
+// Without a proxy given the request goes direct, whatever proxy the environment names.
+TEST(WebRequestProxyEnvironment, EnvironmentProxyIsNotUsed) {
+    LoopbackProxy proxy;
+    const ScopedEnvironment environment("http_proxy", "http://" + proxy.Address());
+    LoopbackServer server;
+    server.Handle("/p", TextReply("direct"));
+    EXPECT_EQ(AsString(WebRequest(server.Url("/p"))), "direct");
+    EXPECT_TRUE(proxy.Requests().empty());
 }
 
 // The test proxy reaches servers on this machine only; anything else gets 502 and no traffic.
