@@ -254,8 +254,10 @@ bool RequestClient::Configure(Transfer& transfer, std::string_view body) {
 }
 
 void RequestClient::ConfigureHeaders(Transfer& transfer) {
-    // Through a tunnel (HTTPS over a proxy) the proxy sees only the CONNECT request, so the
-    // proxy credentials go there; otherwise they travel with the request itself.
+    // The proxy credentials go on curl's proxy list, which it sends with every request that
+    // goes to the proxy itself (a plain request, or the CONNECT of a tunnel) and never through
+    // a tunnel. So they also reach the proxy, and only the proxy, when a redirect turns an
+    // http address into an https one. Without a proxy they are not sent at all.
     const bool viaProxy = !settings_.proxy.empty();
     const bool tunnel = viaProxy && StartsWithIgnoringCase(url_, "https://");
     curl_easy_setopt(easy_, CURLOPT_HEADEROPT, CURLHEADER_SEPARATE);
@@ -264,7 +266,7 @@ void RequestClient::ConfigureHeaders(Transfer& transfer) {
         if (forProxy && !viaProxy) continue;
         // "Name;" is how curl sends a header with an empty value.
         const std::string line = value.empty() ? name + ";" : name + ": " + value;
-        AppendLine(forProxy && tunnel ? transfer.proxyHeaders : transfer.serverHeaders, line);
+        AppendLine(forProxy ? transfer.proxyHeaders : transfer.serverHeaders, line);
     }
     // Headers curl would add by itself: "Name:" tells it not to, unless the caller set one.
     const std::string_view ownHeaders[] = {"Accept", "Content-Type", "Expect",

@@ -60,11 +60,11 @@ TEST_F(WebRequestProxyTest, CredentialsGoToTheProxyOnly) {
                   "proxied");
         const loopback::RecordedRequest atProxy = proxy_.Requests().back();
         EXPECT_EQ(atProxy.target, server_.Url("/p"));
-        std::vector<std::string> names = {"Host"};
+        // The credentials travel on the list meant for the proxy alone, sent after the
+        // request's own headers.
+        std::vector<std::string> names = {"Host", "Accept", "Referer", "Accept-Language",
+                                          "User-Agent"};
         if (c.expected != nullptr) names.push_back("Proxy-Authorization");
-        for (const char* name : {"Accept", "Referer", "Accept-Language", "User-Agent"}) {
-            names.push_back(name);
-        }
         EXPECT_EQ(atProxy.HeaderNames(), names);
         const std::string* sent = atProxy.Find("Proxy-Authorization");
         if (c.expected == nullptr) {
@@ -144,6 +144,42 @@ TEST_F(WebRequestProxyTest, HttpsGoesThroughATunnelWithCredentialsOnConnect) {
     EXPECT_EQ(atProxy[0].Find("Referer"), nullptr);
     EXPECT_EQ(secure.LastRequest().Find("Proxy-Authorization"), nullptr);
     EXPECT_NE(secure.LastRequest().Find("Referer"), nullptr);
+}
+
+// An http address that redirects to https: the second hop goes through a tunnel. The proxy gets
+// the credentials with the first request and on the CONNECT; the https server never sees them.
+TEST(WebRequestProxyRedirect, CredentialsFollowARedirectIntoATunnelAndStayWithTheProxy) {
+    constexpr const char* kCredentials = "Basic dTpw";  // "u" and "p"
+    struct Case {
+        const char* proxyKind;
+        const char* required;  // the Proxy-Authorization the proxy demands, "" for none
+    } const cases[] = {{"authenticating", kCredentials}, {"open", ""}};
+    for (const Case& c : cases) {
+        LoopbackServer secure(Scheme::Https);
+        secure.Handle("/s", TextReply("tunnelled"));
+        LoopbackServer plain;
+        plain.Redirect("/r", secure.Url("/s"));
+        LoopbackProxy proxy(c.required);
+        int status = 0;
+        EXPECT_EQ(AsString(WebRequest(plain.Url("/r"), {.status = &status,
+                                                        .proxy = proxy.Address(),
+                                                        .proxyUser = "u",
+                                                        .proxyPassword = "p"})),
+                  "tunnelled")
+            << c.proxyKind;
+        EXPECT_EQ(status, 200);
+        const std::vector<loopback::RecordedRequest> atProxy = proxy.Requests();
+        ASSERT_EQ(atProxy.size(), 2u) << c.proxyKind;
+        EXPECT_EQ(atProxy[0].target, plain.Url("/r"));
+        EXPECT_EQ(atProxy[1].method, "CONNECT");
+        for (const loopback::RecordedRequest& request : atProxy) {
+            const std::string* sent = request.Find("Proxy-Authorization");
+            ASSERT_NE(sent, nullptr) << c.proxyKind << " " << request.method;
+            EXPECT_EQ(*sent, kCredentials);
+        }
+        ASSERT_EQ(secure.RequestCount(), 1);
+        EXPECT_EQ(secure.LastRequest().Find("Proxy-Authorization"), nullptr) << c.proxyKind;
+    }
 }
 
 }  // namespace
