@@ -236,6 +236,10 @@ bool RequestClient::Configure(Transfer& transfer, std::string_view body) {
     curl_easy_setopt(easy_, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
     curl_easy_setopt(easy_, CURLOPT_FOLLOWLOCATION, settings_.followRedirects ? 1L : 0L);
     curl_easy_setopt(easy_, CURLOPT_MAXREDIRS, kMaxRedirects);
+    // Kept on purpose: a redirect to another host name, port or scheme goes without the
+    // caller's Cookie (and Authorization) header, so the user's cookies for one site never
+    // reach another. The cookies a response sets still come back to the caller.
+    curl_easy_setopt(easy_, CURLOPT_UNRESTRICTED_AUTH, 0L);
 
     // Resolve and connect are bounded as a whole; sending and receiving as "no progress for
     // that long", so a large page on a slow but live connection still arrives.

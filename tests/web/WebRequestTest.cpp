@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "WebTestSupport.h"
 #include "web/WebRequest.h"
 
@@ -250,6 +252,51 @@ TEST_F(WebRequestCookieTest, GivenCookiesAreSentAndMerged) {
         EXPECT_EQ(*sent, c.sent);
         EXPECT_EQ(cookies, Text(c.cookiesAfter)) << c.cookies;
         EXPECT_EQ(returned, Text(c.returnedAfter)) << c.cookies;
+    }
+}
+
+// A deliberate rule: the cookies a caller gives belong to the site first asked. A redirect to
+// another host name, port or scheme carries them no further; one on the same site keeps them.
+TEST_F(WebRequestCookieTest, RedirectElsewhereLeavesTheCallersCookiesBehind) {
+    server_.Handle("/landing", TextReply("landing"));
+    LoopbackServer otherPort;
+    otherPort.Handle("/landing", TextReply("landing"));
+    LoopbackServer secure(loopback::Scheme::Https);
+    secure.Handle("/landing", TextReply("landing"));
+    const std::string otherName = "http://localhost:" + std::to_string(server_.Port()) + "/landing";
+    struct Case {
+        const char* where;
+        const LoopbackServer* target;
+        std::string url;
+        bool kept;
+    } const cases[] = {
+        {"same site", &server_, Url("/landing"), true},
+        {"other port", &otherPort, otherPort.Url("/landing"), false},
+        {"other host name", &server_, otherName, false},
+        {"other scheme", &secure, secure.Url("/landing"), false},
+    };
+    for (const Case& c : cases) {
+        server_.Redirect("/away", c.url);
+        // Given as the cookie argument, and as a line of the header block.
+        Text cookies = "session=1";
+        Text headers = "Cookie: session=1";
+        const WebRequestOptions ways[] = {{.cookies = &cookies}, {.headers = &headers}};
+        for (const WebRequestOptions& options : ways) {
+            EXPECT_EQ(AsString(WebRequest(Url("/away"), options)), "landing") << c.where;
+            const std::vector<loopback::RecordedRequest> first = server_.Requests();
+            const auto away = std::find_if(first.rbegin(), first.rend(), [](const auto& request) {
+                return request.path == "/away";
+            });
+            ASSERT_NE(away, first.rend());
+            ASSERT_NE(away->Find("Cookie"), nullptr) << c.where;
+            const loopback::RecordedRequest landing = c.target->LastRequest();
+            EXPECT_EQ(landing.path, "/landing");
+            const std::string* sent = landing.Find("Cookie");
+            EXPECT_EQ(sent != nullptr, c.kept) << c.where;
+            if (sent != nullptr) {
+                EXPECT_EQ(*sent, "session=1");
+            }
+        }
     }
 }
 
