@@ -8,6 +8,7 @@
 #include <limits>
 #include <memory>
 
+#include "web/AddressEscaping.h"
 #include "web/CertificateCheck.h"
 
 namespace {
@@ -169,7 +170,7 @@ void RequestClient::Open(const Text& method, const Text& url) {
     ClearResponse();
     opened_ = easy_ != nullptr && !method.IsEmpty() && IsWebAddress(url.View());
     method_ = method.Str();
-    url_ = url.Str();
+    url_ = EscapeAddress(url).Str();
 }
 
 void RequestClient::SetOption(int number, int value) {
