@@ -8,6 +8,7 @@
 #include <limits>
 #include <memory>
 
+#include "web/AddressEscaping.h"
 #include "web/CertificateCheck.h"
 
 namespace {
@@ -169,7 +170,7 @@ void RequestClient::Open(const Text& method, const Text& url) {
     ClearResponse();
     opened_ = easy_ != nullptr && !method.IsEmpty() && IsWebAddress(url.View());
     method_ = method.Str();
-    url_ = url.Str();
+    url_ = EscapeAddress(url).Str();
 }
 
 void RequestClient::SetOption(int number, int value) {
@@ -227,11 +228,19 @@ bool RequestClient::Configure(Transfer& transfer, std::string_view body) {
     curl_easy_reset(easy_);
     const bool ok = curl_easy_setopt(easy_, CURLOPT_URL, url_.c_str()) == CURLE_OK;
     curl_easy_setopt(easy_, CURLOPT_NOSIGNAL, 1L);
+    // A transfer ended during its name lookup (stopped, or past its time-out) leaves the
+    // resolver thread to finish alone instead of waiting for it: a name server that never
+    // answers would hold the request, and the process's exit, for minutes.
+    curl_easy_setopt(easy_, CURLOPT_QUICK_EXIT, 1L);
     curl_easy_setopt(easy_, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(easy_, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(easy_, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
     curl_easy_setopt(easy_, CURLOPT_FOLLOWLOCATION, settings_.followRedirects ? 1L : 0L);
     curl_easy_setopt(easy_, CURLOPT_MAXREDIRS, kMaxRedirects);
+    // Kept on purpose: a redirect to another host name, port or scheme goes without the
+    // caller's Cookie (and Authorization) header, so the user's cookies for one site never
+    // reach another. The cookies a response sets still come back to the caller.
+    curl_easy_setopt(easy_, CURLOPT_UNRESTRICTED_AUTH, 0L);
 
     // Resolve and connect are bounded as a whole; sending and receiving as "no progress for
     // that long", so a large page on a slow but live connection still arrives.
@@ -239,8 +248,10 @@ bool RequestClient::Configure(Transfer& transfer, std::string_view body) {
     curl_easy_setopt(easy_, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(connectMs));
     transfer.idleLimit = std::chrono::milliseconds(std::max(settings_.sendMs, settings_.receiveMs));
 
-    // "" also keeps proxies named in the environment away.
+    // "" also keeps proxies named in the environment away. A proxy given carries every
+    // request: an empty exception list overrides the environment's no_proxy and NO_PROXY.
     curl_easy_setopt(easy_, CURLOPT_PROXY, settings_.proxy.c_str());
+    curl_easy_setopt(easy_, CURLOPT_NOPROXY, "");
     ConfigureHeaders(transfer);
     ConfigureMethod(body);
     ConfigureCallbacks(transfer);
@@ -248,8 +259,10 @@ bool RequestClient::Configure(Transfer& transfer, std::string_view body) {
 }
 
 void RequestClient::ConfigureHeaders(Transfer& transfer) {
-    // Through a tunnel (HTTPS over a proxy) the proxy sees only the CONNECT request, so the
-    // proxy credentials go there; otherwise they travel with the request itself.
+    // The proxy credentials go on curl's proxy list, which it sends with every request that
+    // goes to the proxy itself (a plain request, or the CONNECT of a tunnel) and never through
+    // a tunnel. So they also reach the proxy, and only the proxy, when a redirect turns an
+    // http address into an https one. Without a proxy they are not sent at all.
     const bool viaProxy = !settings_.proxy.empty();
     const bool tunnel = viaProxy && StartsWithIgnoringCase(url_, "https://");
     curl_easy_setopt(easy_, CURLOPT_HEADEROPT, CURLHEADER_SEPARATE);
@@ -258,7 +271,7 @@ void RequestClient::ConfigureHeaders(Transfer& transfer) {
         if (forProxy && !viaProxy) continue;
         // "Name;" is how curl sends a header with an empty value.
         const std::string line = value.empty() ? name + ";" : name + ": " + value;
-        AppendLine(forProxy && tunnel ? transfer.proxyHeaders : transfer.serverHeaders, line);
+        AppendLine(forProxy ? transfer.proxyHeaders : transfer.serverHeaders, line);
     }
     // Headers curl would add by itself: "Name:" tells it not to, unless the caller set one.
     const std::string_view ownHeaders[] = {"Accept", "Content-Type", "Expect",

@@ -265,10 +265,13 @@ void LoopbackServer::ClearRecords() {
 }
 
 struct LoopbackProxy::Impl {
-    RequestRelay relay{RequestRelay::Mode::Proxy, 0, true};
+    explicit Impl(std::string requiredAuthorization)
+        : relay(RequestRelay::Mode::Proxy, 0, true, std::move(requiredAuthorization)) {}
+    RequestRelay relay;
 };
 
-LoopbackProxy::LoopbackProxy() : impl_(std::make_unique<Impl>()) {}
+LoopbackProxy::LoopbackProxy(std::string requiredAuthorization)
+    : impl_(std::make_unique<Impl>(std::move(requiredAuthorization))) {}
 
 LoopbackProxy::~LoopbackProxy() = default;
 

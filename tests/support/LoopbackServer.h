@@ -85,9 +85,11 @@ class LoopbackServer {
 
 // A minimal HTTP proxy: forwards absolute-form requests and CONNECT tunnels to servers on
 // 127.0.0.1 only, and records what it receives (with Proxy-Authorization) in arrival order.
+// Given a required Proxy-Authorization value, it answers every request or CONNECT without
+// exactly that value with 407 and closes the connection.
 class LoopbackProxy {
   public:
-    LoopbackProxy();
+    explicit LoopbackProxy(std::string requiredAuthorization = {});
     ~LoopbackProxy();
     LoopbackProxy(const LoopbackProxy&) = delete;
     LoopbackProxy& operator=(const LoopbackProxy&) = delete;

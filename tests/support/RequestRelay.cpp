@@ -12,6 +12,10 @@ namespace loopback {
 namespace {
 
 constexpr std::string_view kBadGateway = "HTTP/1.1 502 Bad Gateway\r\nContent-Length: 0\r\n\r\n";
+constexpr std::string_view kAuthenticationRequired =
+    "HTTP/1.1 407 Proxy Authentication Required\r\n"
+    "Proxy-Authenticate: Basic realm=\"loopback\"\r\n"
+    "Content-Length: 0\r\nConnection: close\r\n\r\n";
 constexpr std::string_view kTunnelOpen = "HTTP/1.1 200 Connection established\r\n\r\n";
 
 // The bytes read, or "" when the peer closed or failed.
@@ -26,8 +30,12 @@ std::string ReadSome(const Socket& socket) {
 
 }  // namespace
 
-RequestRelay::RequestRelay(Mode mode, int targetPort, bool recordRequests)
-    : mode_(mode), targetPort_(targetPort), recordRequests_(recordRequests) {
+RequestRelay::RequestRelay(Mode mode, int targetPort, bool recordRequests,
+                           std::string requiredProxyAuthorization)
+    : mode_(mode),
+      targetPort_(targetPort),
+      recordRequests_(recordRequests),
+      requiredProxyAuthorization_(std::move(requiredProxyAuthorization)) {
     listener_ = ListenOnLoopback(port_);
     if (listener_.IsOpen()) acceptThread_ = std::thread([this] { AcceptLoop(); });
 }
@@ -57,6 +65,12 @@ void RequestRelay::Clear() {
 void RequestRelay::Record(RecordedRequest request) {
     const std::lock_guard lock(mutex_);
     requests_.push_back(std::move(request));
+}
+
+bool RequestRelay::Authorized(const RecordedRequest& request) const {
+    if (requiredProxyAuthorization_.empty()) return true;
+    const std::string* given = request.Find("Proxy-Authorization");
+    return given != nullptr && *given == requiredProxyAuthorization_;
 }
 
 void RequestRelay::AcceptLoop() {
@@ -101,6 +115,10 @@ bool RequestRelay::Forward(Connection& connection, RawRequest raw) {
     const RecordedRequest request = raw.record;
     Record(std::move(raw.record));
     if (mode_ == Mode::Front) return connection.server.SendAll(raw.bytes);
+    if (!Authorized(request)) {
+        connection.client.SendAll(kAuthenticationRequired);
+        return false;
+    }
     const std::optional<int> port = LoopbackTargetPort(request);
     if (port && (!connection.server.IsOpen() || connection.serverPort != *port)) {
         connection.server = ConnectToLoopback(*port);

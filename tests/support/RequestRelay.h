@@ -21,11 +21,13 @@ struct RawRequest;
 //    they come.
 //  - Proxy: a minimal HTTP proxy. Absolute-form requests go to the named 127.0.0.1 server in
 //    origin form without their Proxy-* headers; CONNECT opens a tunnel. Other hosts get 502.
+//    With a required Proxy-Authorization value, a request without it gets 407.
 class RequestRelay {
   public:
     enum class Mode { Front, Proxy };
 
-    RequestRelay(Mode mode, int targetPort, bool recordRequests);
+    RequestRelay(Mode mode, int targetPort, bool recordRequests,
+                 std::string requiredProxyAuthorization = {});
     ~RequestRelay();  // closes every connection and joins every thread
     RequestRelay(const RequestRelay&) = delete;
     RequestRelay& operator=(const RequestRelay&) = delete;
@@ -45,10 +47,12 @@ class RequestRelay {
     // Takes bytes from the client: passed on as they come, or gathered into whole requests.
     bool FromClient(Connection& connection, const std::string& bytes);
     void Record(RecordedRequest request);
+    bool Authorized(const RecordedRequest& request) const;
 
     const Mode mode_;
     const int targetPort_;
     const bool recordRequests_;
+    const std::string requiredProxyAuthorization_;  // "": none required
     Socket listener_;
     int port_ = 0;
     WakePipe stop_;

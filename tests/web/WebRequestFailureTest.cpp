@@ -56,12 +56,10 @@ TEST_F(WebRequestFailureTest, MalformedAddressesGiveAnEmptyBody) {
     const std::string port = std::to_string(server_.Port());
     const std::string urls[] = {
         "",
-        "http://127.0.0.1:" + port + "/a b",
         "127.0.0.1:" + port + "/page",  // no scheme
         "ftp://127.0.0.1:" + port + "/page",
         "file:///etc/hostname",
-        "http://\xD5\xC5\xC8\xFD/page",
-        "http://127.0.0.1:" + port + "/\x01",
+        "http://\xD5\xC5\xC8\xFD/page",  // a host name is never escaped
         "http://",
         "https://127.0.0.1:" + port + "/page",  // TLS to a plain server
         "http://127.0.0.1:99999/page",

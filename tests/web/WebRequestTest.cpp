@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "WebTestSupport.h"
 #include "web/WebRequest.h"
 
@@ -189,6 +191,38 @@ TEST_F(WebRequestTest, ReturnsStatusHeadersAndBodyOfErrorAnswers) {
     EXPECT_EQ(block.find("\r\n\r\n"), std::string::npos);
 }
 
+// Addresses go out as a browser sends a link of a GBK page: the path as UTF-8 percent-escapes,
+// the query as the page's GBK bytes percent-escaped; escapes already there, reserved characters
+// and plain addresses unchanged.
+TEST_F(WebRequestTest, AddressesAreSentEscapedAsABrowserSendsThem) {
+    server_.HandleAll([](const loopback::RecordedRequest&) { return TextReply("found"); });
+    struct Case {
+        const char* address;  // after the server's base address
+        const char* sent;     // the target on the request line
+    } const cases[] = {
+        // "第 12" (first character B5 DA, U+7B2C): a catalogue link with a space.
+        {"/b/\xB5\xDA 12.html", "/b/%E7%AC%AC%2012.html"},
+        {"/s?q=\xB5\xDA 12&k=v", "/s?q=%B5%DA%2012&k=v"},
+        {"/b/\xB5\xDA?q=\xB5\xDA", "/b/%E7%AC%AC?q=%B5%DA"},
+        // A second byte 0x5C ("\\", U+4E57): one character in the path; in the query the
+        // byte stays, as only bytes of the escape set are escaped there.
+        {"/\x81\x5C?\x81\x5C", "/%E4%B9%97?%81\\"},
+        {"/a%20b/%D5%C5?x=%B5%DA&y=%zz", "/a%20b/%D5%C5?x=%B5%DA&y=%zz"},
+        {"/a;b,c:d@e!$&()*+=~_.-/?k=v&a/b:c@d,e", "/a;b,c:d@e!$&()*+=~_.-/?k=v&a/b:c@d,e"},
+        {"/<\"`{}>^?<\"`{}>'", "/%3C%22%60%7B%7D%3E%5E?%3C%22`{}%3E%27"},
+        {"/\x01\x7F\t?\x01\x7F", "/%01%7F%09?%01%7F"},
+        // A byte that starts no GBK character decodes to U+FFFD, as in the browser.
+        {"/\xFF.html", "/%EF%BF%BD.html"},
+        // The fragment is the page's own: escaped, never sent.
+        {"/f.html#\xB5\xDA 1", "/f.html"},
+        {"/plain/page.html?a=1", "/plain/page.html?a=1"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(AsString(WebRequest(Url(c.address))), "found") << c.address;
+        EXPECT_EQ(server_.LastRequest().target, c.sent) << c.address;
+    }
+}
+
 TEST_F(WebRequestTest, RedirectsFollowedUnlessTurnedOff) {
     server_.Redirect("/from", "/page");
     int status = 0;
@@ -250,6 +284,51 @@ TEST_F(WebRequestCookieTest, GivenCookiesAreSentAndMerged) {
         EXPECT_EQ(*sent, c.sent);
         EXPECT_EQ(cookies, Text(c.cookiesAfter)) << c.cookies;
         EXPECT_EQ(returned, Text(c.returnedAfter)) << c.cookies;
+    }
+}
+
+// A deliberate rule: the cookies a caller gives belong to the site first asked. A redirect to
+// another host name, port or scheme carries them no further; one on the same site keeps them.
+TEST_F(WebRequestCookieTest, RedirectElsewhereLeavesTheCallersCookiesBehind) {
+    server_.Handle("/landing", TextReply("landing"));
+    LoopbackServer otherPort;
+    otherPort.Handle("/landing", TextReply("landing"));
+    LoopbackServer secure(loopback::Scheme::Https);
+    secure.Handle("/landing", TextReply("landing"));
+    const std::string otherName = "http://localhost:" + std::to_string(server_.Port()) + "/landing";
+    struct Case {
+        const char* where;
+        const LoopbackServer* target;
+        std::string url;
+        bool kept;
+    } const cases[] = {
+        {"same site", &server_, Url("/landing"), true},
+        {"other port", &otherPort, otherPort.Url("/landing"), false},
+        {"other host name", &server_, otherName, false},
+        {"other scheme", &secure, secure.Url("/landing"), false},
+    };
+    for (const Case& c : cases) {
+        server_.Redirect("/away", c.url);
+        // Given as the cookie argument, and as a line of the header block.
+        Text cookies = "session=1";
+        Text headers = "Cookie: session=1";
+        const WebRequestOptions ways[] = {{.cookies = &cookies}, {.headers = &headers}};
+        for (const WebRequestOptions& options : ways) {
+            EXPECT_EQ(AsString(WebRequest(Url("/away"), options)), "landing") << c.where;
+            const std::vector<loopback::RecordedRequest> first = server_.Requests();
+            const auto away = std::find_if(first.rbegin(), first.rend(), [](const auto& request) {
+                return request.path == "/away";
+            });
+            ASSERT_NE(away, first.rend());
+            ASSERT_NE(away->Find("Cookie"), nullptr) << c.where;
+            const loopback::RecordedRequest landing = c.target->LastRequest();
+            EXPECT_EQ(landing.path, "/landing");
+            const std::string* sent = landing.Find("Cookie");
+            EXPECT_EQ(sent != nullptr, c.kept) << c.where;
+            if (sent != nullptr) {
+                EXPECT_EQ(*sent, "session=1");
+            }
+        }
     }
 }
 

@@ -10,6 +10,7 @@ using loopback::LoopbackProxy;
 using loopback::LoopbackServer;
 using loopback::Scheme;
 using web_test::AsString;
+using web_test::ScopedEnvironment;
 using web_test::TextReply;
 
 TEST(WebRequestTls, IgnorableCertificateErrorsPassOthersFail) {
@@ -59,11 +60,11 @@ TEST_F(WebRequestProxyTest, CredentialsGoToTheProxyOnly) {
                   "proxied");
         const loopback::RecordedRequest atProxy = proxy_.Requests().back();
         EXPECT_EQ(atProxy.target, server_.Url("/p"));
-        std::vector<std::string> names = {"Host"};
+        // The credentials travel on the list meant for the proxy alone, sent after the
+        // request's own headers.
+        std::vector<std::string> names = {"Host", "Accept", "Referer", "Accept-Language",
+                                          "User-Agent"};
         if (c.expected != nullptr) names.push_back("Proxy-Authorization");
-        for (const char* name : {"Accept", "Referer", "Accept-Language", "User-Agent"}) {
-            names.push_back(name);
-        }
         EXPECT_EQ(atProxy.HeaderNames(), names);
         const std::string* sent = atProxy.Find("Proxy-Authorization");
         if (c.expected == nullptr) {
@@ -81,6 +82,39 @@ TEST_F(WebRequestProxyTest, NoProxyMeansNoCredentials) {
               "proxied");
     EXPECT_TRUE(proxy_.Requests().empty());
     EXPECT_EQ(server_.LastRequest().Find("Proxy-Authorization"), nullptr);
+}
+
+// A proxy given carries every request: the environment's list of hosts to reach directly
+// (often "localhost,127.0.0.1") does not apply to it.
+TEST(WebRequestProxyEnvironment, NoProxyListDoesNotBypassAGivenProxy) {
+    struct Case {
+        const char* name;
+        const char* value;
+    } const cases[] = {
+        {"no_proxy", "127.0.0.1"},
+        {"NO_PROXY", "localhost,127.0.0.1"},
+        {"no_proxy", "*"},
+    };
+    for (const Case& c : cases) {
+        const ScopedEnvironment environment(c.name, c.value);
+        LoopbackServer server;
+        LoopbackProxy proxy;
+        server.Handle("/p", TextReply("proxied"));
+        EXPECT_EQ(AsString(WebRequest(server.Url("/p"), {.proxy = proxy.Address()})), "proxied");
+        const std::vector<loopback::RecordedRequest> atProxy = proxy.Requests();
+        ASSERT_EQ(atProxy.size(), 1u) << c.name << "=" << c.value;
+        EXPECT_EQ(atProxy[0].target, server.Url("/p"));
+    }
+}
+
+// Without a proxy given the request goes direct, whatever proxy the environment names.
+TEST(WebRequestProxyEnvironment, EnvironmentProxyIsNotUsed) {
+    LoopbackProxy proxy;
+    const ScopedEnvironment environment("http_proxy", "http://" + proxy.Address());
+    LoopbackServer server;
+    server.Handle("/p", TextReply("direct"));
+    EXPECT_EQ(AsString(WebRequest(server.Url("/p"))), "direct");
+    EXPECT_TRUE(proxy.Requests().empty());
 }
 
 // The test proxy reaches servers on this machine only; anything else gets 502 and no traffic.
@@ -110,6 +144,42 @@ TEST_F(WebRequestProxyTest, HttpsGoesThroughATunnelWithCredentialsOnConnect) {
     EXPECT_EQ(atProxy[0].Find("Referer"), nullptr);
     EXPECT_EQ(secure.LastRequest().Find("Proxy-Authorization"), nullptr);
     EXPECT_NE(secure.LastRequest().Find("Referer"), nullptr);
+}
+
+// An http address that redirects to https: the second hop goes through a tunnel. The proxy gets
+// the credentials with the first request and on the CONNECT; the https server never sees them.
+TEST(WebRequestProxyRedirect, CredentialsFollowARedirectIntoATunnelAndStayWithTheProxy) {
+    constexpr const char* kCredentials = "Basic dTpw";  // "u" and "p"
+    struct Case {
+        const char* proxyKind;
+        const char* required;  // the Proxy-Authorization the proxy demands, "" for none
+    } const cases[] = {{"authenticating", kCredentials}, {"open", ""}};
+    for (const Case& c : cases) {
+        LoopbackServer secure(Scheme::Https);
+        secure.Handle("/s", TextReply("tunnelled"));
+        LoopbackServer plain;
+        plain.Redirect("/r", secure.Url("/s"));
+        LoopbackProxy proxy(c.required);
+        int status = 0;
+        EXPECT_EQ(AsString(WebRequest(plain.Url("/r"), {.status = &status,
+                                                        .proxy = proxy.Address(),
+                                                        .proxyUser = "u",
+                                                        .proxyPassword = "p"})),
+                  "tunnelled")
+            << c.proxyKind;
+        EXPECT_EQ(status, 200);
+        const std::vector<loopback::RecordedRequest> atProxy = proxy.Requests();
+        ASSERT_EQ(atProxy.size(), 2u) << c.proxyKind;
+        EXPECT_EQ(atProxy[0].target, plain.Url("/r"));
+        EXPECT_EQ(atProxy[1].method, "CONNECT");
+        for (const loopback::RecordedRequest& request : atProxy) {
+            const std::string* sent = request.Find("Proxy-Authorization");
+            ASSERT_NE(sent, nullptr) << c.proxyKind << " " << request.method;
+            EXPECT_EQ(*sent, kCredentials);
+        }
+        ASSERT_EQ(secure.RequestCount(), 1);
+        EXPECT_EQ(secure.LastRequest().Find("Proxy-Authorization"), nullptr) << c.proxyKind;
+    }
 }
 
 }  // namespace
