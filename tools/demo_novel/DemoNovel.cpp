@@ -1,0 +1,151 @@
+#include "demo_novel/DemoNovel.h"
+
+#include <charconv>
+#include <cstdint>
+#include <string_view>
+
+#include "demo_novel/ChineseNumber.h"
+#include "demo_novel/DemoVocabulary.h"
+
+namespace demo {
+
+namespace {
+
+constexpr char kTitle[] = "\xC7\xE0\xB5\xC6\xD2\xB9\xD3\xEA\xC2\xBC";  // 青灯夜雨录
+constexpr char kChapterWord[] = "\xB5\xDA";                            // 第
+constexpr char kChapterEnd[] = "\xD5\xC2";                             // 章
+constexpr char kMainText[] = "\xD5\xFD\xCE\xC4";                       // 正文
+// 本章内容正在整理，请稍后再来。
+constexpr char kNotReady[] =
+    "\xB1\xBE\xD5\xC2\xC4\xDA\xC8\xDD\xD5\xFD\xD4\xDA\xD5\xFB\xC0\xED\xA3\xAC\xC7\xEB\xC9\xD4\xBA"
+    "\xF3\xD4\xD9\xC0\xB4\xA1\xA3";
+// 服务暂时不可用，请稍后再试。
+constexpr char kUnavailable[] =
+    "\xB7\xFE\xCE\xF1\xD4\xDD\xCA\xB1\xB2\xBB\xBF\xC9\xD3\xC3\xA3\xAC\xC7\xEB\xC9\xD4\xBA\xF3\xD4"
+    "\xD9\xCA\xD4\xA1\xA3";
+constexpr char kIndexLink[] = "\xC4\xBF\xC2\xBC";  // 目录
+constexpr char kBookFolder[] = "/Book/0/618/";
+constexpr char kContentOpen[] = "<div id=\"content\">";
+
+// How a paragraph opens and how two paragraphs are parted, as served and as cleaned.
+constexpr std::string_view kIndentServed = "&nbsp;&nbsp;&nbsp;&nbsp;";
+constexpr std::string_view kIndentCleaned = "    ";
+constexpr std::string_view kBreakServed = "<br /><br />";
+constexpr std::string_view kBreakCleaned = "\r\n\r\n";
+
+// A well-mixed number from a few small ones, so neighbouring chapters read differently.
+std::uint32_t Mix(std::uint32_t a, std::uint32_t b, std::uint32_t c) {
+    std::uint64_t x = (std::uint64_t{a} << 42) ^ (std::uint64_t{b} << 21) ^ c;
+    x ^= x >> 33;
+    x *= 0xFF51AFD7ED558CCDull;
+    x ^= x >> 33;
+    x *= 0xC4CEB9FE1A85EC53ull;
+    x ^= x >> 33;
+    return static_cast<std::uint32_t>(x);
+}
+
+const char* Pick(std::span<const char* const> words, std::uint32_t choice) {
+    return words[choice % words.size()];
+}
+
+// The chapter text with the given paragraph opening and paragraph break.
+std::string Paragraphs(int chapter, std::string_view indent, std::string_view paragraphBreak) {
+    const auto index = static_cast<std::uint32_t>(chapter);
+    const int paragraphs = 5 + static_cast<int>(Mix(index, 0, 0) % 4);
+    std::string text;
+    text.reserve(static_cast<std::size_t>(paragraphs) * 160);
+    for (int p = 0; p < paragraphs; ++p) {
+        if (p > 0) text += paragraphBreak;
+        text += indent;
+        const int sentences = 2 + static_cast<int>(Mix(index, p + 1, 0) % 3);
+        for (int s = 0; s < sentences; ++s) {
+            text += Pick(Sentences(), Mix(index, p + 1, s + 1));
+        }
+    }
+    return text;
+}
+
+std::string PageHead(const std::string& title) {
+    return "<!DOCTYPE html>\r\n<html>\r\n<head>\r\n"
+           "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=gbk\"/>\r\n"
+           "<title>" +
+           title + "</title>\r\n";
+}
+
+}  // namespace
+
+std::string NovelTitle() {
+    return kTitle;
+}
+
+std::string ChapterHref(int chapter) {
+    return kBookFolder + std::to_string(chapter) + ".html";
+}
+
+int ChapterFromPath(const std::string& path) {
+    constexpr std::string_view folder = kBookFolder;
+    if (path.size() <= folder.size() || path.compare(0, folder.size(), folder) != 0) return -1;
+    const char* begin = path.data() + folder.size();
+    const char* end = path.data() + path.size();
+    int chapter = -1;
+    const auto [next, error] = std::from_chars(begin, end, chapter);
+    if (error != std::errc() || std::string_view(next, end) != ".html") return -1;
+    // Only the form ChapterHref writes: no sign, no leading zeros.
+    if (chapter < 0 || (*begin == '0' && next - begin > 1)) return -1;
+    return chapter;
+}
+
+std::string ChapterName(int chapter) {
+    const auto index = static_cast<std::uint32_t>(chapter);
+    return kChapterWord + ChineseNumber(chapter + 1) + kChapterEnd + " " +
+           Pick(Actions(), Mix(index, 0, 1)) + Pick(Places(), Mix(index, 0, 2));
+}
+
+std::string ChapterContent(int chapter) {
+    return Paragraphs(chapter, kIndentServed, kBreakServed);
+}
+
+std::string ChapterText(int chapter) {
+    return Paragraphs(chapter, kIndentCleaned, kBreakCleaned);
+}
+
+std::string ChapterFile(int chapter) {
+    return "\r\n\r\n" + ChapterName(chapter) + "\r\n\r\n" + ChapterText(chapter);
+}
+
+std::string CataloguePage(int count) {
+    std::string page = PageHead(kTitle) + "<meta property=\"og:title\" content=\"" + kTitle +
+                       "\"/>\r\n</head>\r\n<body>\r\n<h1>" + kTitle + "</h1>\r\n<dl>\r\n<dt>" +
+                       kTitle + " " + kMainText + "</dt>\r\n";
+    page.reserve(page.size() + static_cast<std::size_t>(count > 0 ? count : 0) * 72 + 40);
+    for (int chapter = 0; chapter < count; ++chapter) {
+        page += "<dd><a href=\"" + ChapterHref(chapter) + "\" target=\"_blank\">" +
+                ChapterName(chapter) + "</a></dd>\r\n";
+    }
+    return page + "</dl>\r\n</body>\r\n</html>\r\n";
+}
+
+std::string ChapterPage(int chapter, bool withContent) {
+    const std::string name = ChapterName(chapter);
+    std::string page =
+        PageHead(name + " - " + kTitle) + "</head>\r\n<body>\r\n<h1>" + name + "</h1>\r\n";
+    if (withContent) {
+        page += kContentOpen + ChapterContent(chapter) + "</div>\r\n";
+    } else {
+        page += std::string("<div id=\"notice\">") + kNotReady + "</div>\r\n";
+    }
+    return page + "<div class=\"links\"><a href=\"index.html\">" + kIndexLink +
+           "</a></div>\r\n</body>\r\n</html>\r\n";
+}
+
+std::size_t ContentOffset(const std::string& page) {
+    const std::size_t open = page.find(kContentOpen);
+    return open == std::string::npos ? open : open + std::string_view(kContentOpen).size();
+}
+
+std::string UnavailablePage() {
+    return PageHead("503") + "</head>\r\n<body>\r\n<p>" + kUnavailable +
+           "</p>\r\n</body>\r\n</html>\r\n";
+}
+
+}  // namespace demo

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+// The demo novel that novel-demo-site serves: its title, chapter names, chapter text and the
+// pages that carry them, all GBK with CRLF line ends, in the catalogue and chapter formats the
+// program reads. Everything is a pure function of the chapter index (0-based, the row number the
+// program gives the chapter), so a checker can tell what each downloaded file must hold.
+namespace demo {
+
+// Where the catalogue stands on the demo site.
+inline constexpr char kCataloguePath[] = "/Book/0/618/index.html";
+
+// The novel's title, as the catalogue's og:title gives it.
+std::string NovelTitle();
+// The link of a chapter as the catalogue gives it: "/Book/0/618/<chapter>.html".
+std::string ChapterHref(int chapter);
+// The chapter number of a path made by ChapterHref, or -1 for any other path.
+int ChapterFromPath(const std::string& path);
+
+// "第<number in Chinese>章 <action><place>", e.g. 第一章 初入青石镇.
+std::string ChapterName(int chapter);
+// The content block of a chapter page exactly as served, between '<div id="content">' and its
+// "</div>": paragraphs opened by four "&nbsp;" and parted by "<br /><br />".
+std::string ChapterContent(int chapter);
+// The chapter's text as the download worker leaves it: each "&nbsp;" a space, each "<br />"
+// a CRLF.
+std::string ChapterText(int chapter);
+// The chapter file the program writes: CRLF CRLF, the name, CRLF CRLF, the text.
+std::string ChapterFile(int chapter);
+
+// The catalogue page listing chapters 0 to count - 1.
+std::string CataloguePage(int count);
+// A chapter page; without content it says the chapter is not ready and has no content block.
+std::string ChapterPage(int chapter, bool withContent);
+// Where the content block's text begins in a chapter page; npos when it has none.
+std::size_t ContentOffset(const std::string& page);
+// A short page for an answer with an error status.
+std::string UnavailablePage();
+
+}  // namespace demo

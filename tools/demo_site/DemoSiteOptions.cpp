@@ -1,0 +1,135 @@
+#include "DemoSiteOptions.h"
+
+#include <charconv>
+#include <string_view>
+
+namespace {
+
+constexpr int kMaxChapters = 1000000;
+constexpr int kMaxMilliseconds = 3600000;
+
+// One option that takes a whole number between `low` and `high`, and where it goes.
+struct NumberOption {
+    std::string_view name;
+    std::int64_t low;
+    std::int64_t high;
+    int DemoSiteOptions::*field;
+    int FaultPercents::*percent;
+};
+
+constexpr NumberOption kNumberOptions[] = {
+    {"--port", 0, 65535, &DemoSiteOptions::port, nullptr},
+    {"--chapters", 0, kMaxChapters, &DemoSiteOptions::chapters, nullptr},
+    {"--delay-ms", 0, kMaxMilliseconds, &DemoSiteOptions::delayMs, nullptr},
+    {"--stall-ms", 0, kMaxMilliseconds, &DemoSiteOptions::stallMs, nullptr},
+    {"--missing-content-percent", 0, 100, nullptr, &FaultPercents::missingContent},
+    {"--reset-percent", 0, 100, nullptr, &FaultPercents::reset},
+    {"--truncate-percent", 0, 100, nullptr, &FaultPercents::truncate},
+    {"--stall-percent", 0, 100, nullptr, &FaultPercents::stall},
+    {"--error-percent", 0, 100, nullptr, &FaultPercents::error},
+};
+
+// A whole decimal number, nothing before or after it.
+template <class Number>
+bool ReadNumber(std::string_view text, Number& number) {
+    const auto [next, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+    return !text.empty() && error == std::errc() && next == text.data() + text.size();
+}
+
+std::string SetNumber(const NumberOption& option, std::string_view value, DemoSiteOptions& into) {
+    std::int64_t number = 0;
+    if (!ReadNumber(value, number) || number < option.low || number > option.high) {
+        return std::string(option.name) + " takes a whole number from " +
+               std::to_string(option.low) + " to " + std::to_string(option.high) + ", not \"" +
+               std::string(value) + "\"";
+    }
+    if (option.field) into.*option.field = static_cast<int>(number);
+    if (option.percent) into.faults.*option.percent = static_cast<int>(number);
+    return {};
+}
+
+std::string SetOption(std::string_view name, std::string_view value, DemoSiteOptions& into) {
+    if (name == "--seed") {
+        if (ReadNumber(value, into.seed)) return {};
+        return "--seed takes a whole number from 0 to 18446744073709551615, not \"" +
+               std::string(value) + "\"";
+    }
+    for (const NumberOption& option : kNumberOptions) {
+        if (option.name == name) return SetNumber(option, value, into);
+    }
+    return "unknown option \"" + std::string(name) + "\" (see --help)";
+}
+
+std::string CheckTotal(const FaultPercents& faults) {
+    const int total =
+        faults.missingContent + faults.reset + faults.truncate + faults.stall + faults.error;
+    if (total <= 100) return {};
+    return "the fault percentages add up to " + std::to_string(total) + ", more than 100";
+}
+
+ParsedOptions Malformed(std::string error) {
+    ParsedOptions parsed;
+    parsed.outcome = ParsedOptions::Outcome::Malformed;
+    parsed.error = std::move(error);
+    return parsed;
+}
+
+}  // namespace
+
+ParsedOptions ParseDemoSiteOptions(int argc, const char* const* argv) {
+    ParsedOptions parsed;
+    for (int i = 1; i < argc; ++i) {
+        std::string_view name = argv[i];
+        if (name == "--help" || name == "-h") {
+            parsed.outcome = ParsedOptions::Outcome::ShowHelp;
+            return parsed;
+        }
+        std::string_view value;
+        if (const std::size_t equals = name.find('='); equals != std::string_view::npos) {
+            value = name.substr(equals + 1);  // --name=value
+            name = name.substr(0, equals);
+        } else if (name.starts_with("--") && i + 1 < argc) {
+            value = argv[++i];  // --name value
+        } else if (name.starts_with("--")) {
+            return Malformed(std::string(name) + " needs a value (see --help)");
+        } else {
+            return Malformed("unexpected argument \"" + std::string(name) + "\" (see --help)");
+        }
+        if (std::string error = SetOption(name, value, parsed.options); !error.empty()) {
+            return Malformed(std::move(error));
+        }
+    }
+    if (std::string error = CheckTotal(parsed.options.faults); !error.empty()) {
+        return Malformed(std::move(error));
+    }
+    return parsed;
+}
+
+std::string DemoSiteUsage() {
+    return R"(Usage: novel-demo-site [options]
+Serves a generated demo novel (GBK pages, CRLF line ends) on 127.0.0.1 only: the catalogue at
+/Book/0/618/index.html, chapter pages at /Book/0/618/<n>.html, and at /stats one line
+"requests R chapters C faults F" (all requests, chapter requests, faults served).
+
+  --port N                     port on 127.0.0.1 (default 8618; 0 picks a free port)
+  --chapters N                 chapter entries in the catalogue (default 120)
+  --delay-ms N                 wait this long before answering every page (default 0)
+
+Faults, all off by default; percentages are whole numbers 0-100 of chapter requests, together
+at most 100:
+  --missing-content-percent P  answered without a content block
+  --reset-percent P            connection reset without an answer
+  --truncate-percent P         the headers promise the whole page, the connection closes part
+                               way through the content block
+  --stall-percent P            wait --stall-ms before answering
+  --stall-ms N                 (default 20000)
+  --error-percent P            answered "503 Service Unavailable" with a short page
+  --seed N                     (default 1) whether a request gets a fault, and which, depends
+                               only on the seed, the chapter and how many times that chapter was
+                               requested before, so runs repeat whatever the request order
+
+At start one line goes to stdout:
+  novel-demo-site: serving http://127.0.0.1:PORT/Book/0/618/index.html (seed S)
+SIGINT or SIGTERM ends it. A bad option exits with status 2, a port that cannot be had with 1.
+)";
+}

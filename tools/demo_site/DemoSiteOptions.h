@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// The command line of novel-demo-site. Every fault is off by default.
+struct FaultPercents {
+    int missingContent = 0;  // chapter answered without a content block
+    int reset = 0;           // connection reset without an answer
+    int truncate = 0;        // answer cut short inside the content block
+    int stall = 0;           // answer held back for stallMs
+    int error = 0;           // "503 Service Unavailable"
+};
+
+struct DemoSiteOptions {
+    int port = 8618;  // 0: any free port
+    int chapters = 120;
+    int delayMs = 0;  // before every page
+    FaultPercents faults;
+    int stallMs = 20000;
+    std::uint64_t seed = 1;
+};
+
+struct ParsedOptions {
+    enum class Outcome {
+        Run,        // options are in `options`
+        ShowHelp,   // --help was given
+        Malformed,  // `error` says what is wrong, in one line
+    };
+    Outcome outcome = Outcome::Run;
+    DemoSiteOptions options;
+    std::string error;
+};
+
+ParsedOptions ParseDemoSiteOptions(int argc, const char* const* argv);
+// The --help text: every option, its default and what it does.
+std::string DemoSiteUsage();

@@ -1,0 +1,212 @@
+#include "DemoSiteServer.h"
+
+#include <httplib.h>
+#include <sys/socket.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "ConnectionReset.h"
+#include "FaultPlan.h"
+#include "demo_novel/DemoNovel.h"
+
+namespace {
+
+constexpr char kHost[] = "127.0.0.1";
+constexpr char kPageType[] = "text/html; charset=gbk";
+// Stalled and delayed answers each hold a server thread; ten clients and their retries fit.
+constexpr std::size_t kServerThreads = 64;
+// A short keep-alive wait lets Stop end idle connections within a second.
+constexpr time_t kKeepAliveSeconds = 1;
+
+// Only SO_REUSEADDR (a restart need not wait out closed connections): the library's default
+// would add SO_REUSEPORT, which lets a second server take a port already in use.
+void ReuseAddressOnly(int socket) {
+    const int yes = 1;
+    setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+}
+
+// The whole page, sent up to the middle of the content block, then the connection closed; the
+// Content-Length header still promises the whole page.
+void SendTruncated(std::string page, httplib::Response& response) {
+    const std::size_t content = demo::ContentOffset(page);
+    const std::size_t cut = content + (page.size() - content) / 4;
+    const std::size_t length = page.size();
+    response.set_content_provider(
+        length, kPageType,
+        [page = std::move(page), cut](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+            if (offset >= cut) return false;
+            return sink.write(page.data() + offset, cut - offset);
+        });
+}
+
+}  // namespace
+
+struct DemoSiteServer::State {
+    DemoSiteOptions options;
+    std::string catalogue;
+    httplib::Server server;
+    int port = 0;
+    std::thread serving;
+    std::atomic<bool> servingEnded{false};
+
+    std::mutex mutex;
+    std::condition_variable stopSignal;
+    bool stopping = false;
+    std::vector<int> chapterRequests;  // per chapter, guarded by mutex
+
+    std::atomic<long long> requests{0};
+    std::atomic<long long> chapters{0};
+    std::atomic<long long> faults{0};
+
+    explicit State(const DemoSiteOptions& chosen)
+        : options(chosen),
+          catalogue(demo::CataloguePage(chosen.chapters)),
+          chapterRequests(static_cast<std::size_t>(chosen.chapters), 0) {}
+
+    // Waits, unless the server stops first; false when it does.
+    bool Wait(int milliseconds) {
+        std::unique_lock lock(mutex);
+        return !stopSignal.wait_for(lock, std::chrono::milliseconds(milliseconds),
+                                    [this] { return stopping; });
+    }
+
+    Fault NextFault(int chapter) {
+        int earlier = 0;
+        {
+            std::lock_guard lock(mutex);
+            earlier = chapterRequests[static_cast<std::size_t>(chapter)]++;
+        }
+        const Fault fault = ChooseFault(options.faults, options.seed, chapter, earlier);
+        if (fault != Fault::None) ++faults;
+        return fault;
+    }
+
+    void Route();
+    void AnswerCatalogue(httplib::Response& response);
+    void AnswerChapter(const httplib::Request& request, httplib::Response& response);
+    void AnswerStats(httplib::Response& response);
+};
+
+void DemoSiteServer::State::Route() {
+    server.new_task_queue = [] { return new httplib::ThreadPool(kServerThreads); };
+    server.set_socket_options(ReuseAddressOnly);
+    server.set_keep_alive_timeout(kKeepAliveSeconds);
+    server.set_tcp_nodelay(true);
+    server.set_pre_routing_handler([this](const httplib::Request&, httplib::Response&) {
+        ++requests;
+        return httplib::Server::HandlerResponse::Unhandled;
+    });
+    server.Get("/stats", [this](const httplib::Request&, httplib::Response& response) {
+        AnswerStats(response);
+    });
+    server.Get(demo::kCataloguePath, [this](const httplib::Request&, httplib::Response& response) {
+        AnswerCatalogue(response);
+    });
+    server.Get(".*", [this](const httplib::Request& request, httplib::Response& response) {
+        AnswerChapter(request, response);
+    });
+}
+
+void DemoSiteServer::State::AnswerCatalogue(httplib::Response& response) {
+    if (!Wait(options.delayMs)) return;
+    response.set_content(catalogue, kPageType);
+}
+
+void DemoSiteServer::State::AnswerChapter(const httplib::Request& request,
+                                          httplib::Response& response) {
+    const int chapter = demo::ChapterFromPath(request.path);
+    if (chapter < 0 || chapter >= options.chapters) {
+        response.status = 404;
+        return;
+    }
+    ++chapters;
+    const Fault fault = NextFault(chapter);
+    if (!Wait(options.delayMs)) return;
+    switch (fault) {
+        case Fault::Reset:
+            if (!ResetLoopbackConnection(request.local_port, request.remote_port)) {
+                response.status = 500;  // the connection was not found: fail the request plainly
+            }
+            return;
+        case Fault::Error:
+            response.status = 503;
+            response.set_content(demo::UnavailablePage(), kPageType);
+            return;
+        case Fault::MissingContent:
+            response.set_content(demo::ChapterPage(chapter, false), kPageType);
+            return;
+        case Fault::Truncate:
+            SendTruncated(demo::ChapterPage(chapter, true), response);
+            return;
+        case Fault::Stall:
+            if (!Wait(options.stallMs)) return;
+            break;
+        case Fault::None:
+            break;
+    }
+    response.set_content(demo::ChapterPage(chapter, true), kPageType);
+}
+
+void DemoSiteServer::State::AnswerStats(httplib::Response& response) {
+    response.set_content("requests " + std::to_string(requests.load()) + " chapters " +
+                             std::to_string(chapters.load()) + " faults " +
+                             std::to_string(faults.load()) + "\n",
+                         "text/plain");
+}
+
+DemoSiteServer::DemoSiteServer(const DemoSiteOptions& options)
+    : state_(std::make_unique<State>(options)) {
+    state_->Route();
+}
+
+DemoSiteServer::~DemoSiteServer() {
+    Stop();
+}
+
+std::string DemoSiteServer::Listen() {
+    const int wanted = state_->options.port;
+    errno = 0;
+    const int port = wanted == 0 ? state_->server.bind_to_any_port(kHost)
+                                 : (state_->server.bind_to_port(kHost, wanted) ? wanted : -1);
+    if (port > 0) {
+        state_->port = port;
+        return {};
+    }
+    const int reason = errno;
+    std::string message = "cannot listen on " + std::string(kHost) + ":" + std::to_string(wanted);
+    if (reason == EADDRINUSE) return message + ": the port is already in use";
+    return reason != 0 ? message + ": " + std::strerror(reason) : message;
+}
+
+int DemoSiteServer::Port() const {
+    return state_->port;
+}
+
+void DemoSiteServer::Start() {
+    state_->serving = std::thread([state = state_.get()] {
+        state->server.listen_after_bind();
+        state->servingEnded = true;
+    });
+}
+
+void DemoSiteServer::Stop() {
+    {
+        std::lock_guard lock(state_->mutex);
+        state_->stopping = true;
+    }
+    state_->stopSignal.notify_all();
+    if (!state_->serving.joinable()) return;
+    // stop() does nothing to a server whose loop has not begun, so wait for the loop.
+    while (!state_->server.is_running() && !state_->servingEnded) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    state_->server.stop();
+    state_->serving.join();
+}
