@@ -95,12 +95,19 @@ delay=$((RANDOM % (window > 10 ? window : 10) + 1))
 sleep "$((delay / 10)).$((delay % 10))"
 kill -KILL "$driver_pid"
 wait "$driver_pid" 2>/dev/null || true
-driver_pid=""
 sed "s/^novel-soak-driver:/soak: killed run:/" "$logs/killed.out"
 files=$(find "$build/tools" -mindepth 2 -maxdepth 2 -name '[0-9]*.txt' | wc -l)
 temporaries=$(find "$build/tools" -name '.~*.part' | wc -l)
 echo "soak: killed run: SIGKILL after $((delay / 10)).$((delay % 10)) s of the second download;" \
   "$files chapter files and $temporaries temporaries on disk"
+# A kill in the middle of a chapter write is rare at random: leave a half-written temporary of the
+# killed process in the chapter folder as such a kill would, for the restarted program to remove.
+folder=$(find "$build/tools" -mindepth 2 -maxdepth 2 -name '[0-9]*.txt' -printf '%h\n' | head -n 1)
+if [ -n "$folder" ]; then
+  printf '\r\n\r\nhalf a chap' >"$folder/.~$driver_pid-0-0.part"
+  echo "soak: killed run: left a half-written temporary of the killed process in the chapter folder"
+fi
+driver_pid=""
 
 run_driver "resumed run" || finish "resumed run: the workflows did not finish (see $logs)"
 check "resumed run"
