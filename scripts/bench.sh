@@ -64,14 +64,18 @@ row "Collect: time until every row is listed (ms)" BM_CollectCatalogue real_time
 row "Collect: fetch + regex floor (ms)" BM_CollectCatalogue floor_ms %.1f ""
 row "Collect: × the floor" BM_CollectCatalogue x_floor %.2f "≤ 3"
 stall_row "Collect: longest window-thread stall, ms (sleeping thread's gap)" BM_CollectCatalogue
+row "Collect: longest single event on the window thread (ms)" BM_CollectCatalogue max_busy_ms %.0f ""
 row "Download of 1,000 chapters: chapters/s" BM_DispatchPendingChapters chapters_per_s %.2f "≥ 19.5"
 stall_row "Download: longest window-thread stall, ms (sleeping thread's gap)" \
   BM_DispatchPendingChapters
+row "Download: longest single event on the window thread (ms)" BM_DispatchPendingChapters \
+  max_busy_ms %.0f ""
 row "Download: peak memory (MB)" BM_DispatchPendingChapters peak_rss_mb %.0f "< 150 at 50,000"
 row "Merge: time (ms)" BM_MergeBesideCat real_time %.0f ""
 row "Merge: \`cat\` of the same files (ms)" BM_MergeBesideCat cat_ms %.0f ""
 row "Merge: × \`cat\`" BM_MergeBesideCat x_cat %.2f "≤ 1.5"
 stall_row "Merge: longest window-thread stall, ms (sleeping thread's gap)" BM_MergeBesideCat
+row "Merge: longest single event on the window thread (ms)" BM_MergeBesideCat max_busy_ms %.0f ""
 echo
 echo "| log box, 50,000 chapter names appended | first 1,000 | last 1,000 | last ÷ first |"
 echo "|---|---|---|---|"
