@@ -1,35 +1,97 @@
-// Renders MainWindow with a few sample rows and log lines to a PNG, offscreen.
+// Draws MainWindow to a PNG after a real download of the demo novel, offscreen: novel-demo-site
+// runs on its usual port, the window built for it collects and downloads every chapter through
+// its own buttons and workflows, the "下载完成！" box is closed and the window grabbed. The
+// chapter files it downloads beside this program are removed afterwards.
 // Usage: render_window <output.png>
 #include <QApplication>
+#include <QMessageBox>
 #include <QPixmap>
+#include <QPushButton>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <thread>
 
+#include "app/ChapterPaths.h"
+#include "app/DownloadObjects.h"
+#include "app/GlobalState.h"
 #include "app/MainWindow.h"
+#include "app/ThreadHelpers.h"
 #include "app/WindowOperations.h"
-#include "text/Primitives.h"
+#include "demo_novel/DemoNovel.h"
+#include "demo_process/DemoSiteProcess.h"
+#include "text/GbkConversion.h"
+#include "web/WebRequest.h"
 
 namespace {
 
-// Sample chapter names (GBK): 第一章 初入江湖, 第二章 风起云涌, 第三章 夜探墨溪楼, 第四章 剑意.
-constexpr const char* kChapterNames[] = {
-    "\xB5\xDA\xD2\xBB\xD5\xC2 \xB3\xF5\xC8\xEB\xBD\xAD\xBA\xFE",
-    "\xB5\xDA\xB6\xFE\xD5\xC2 \xB7\xE7\xC6\xF0\xD4\xC6\xD3\xBF",
-    "\xB5\xDA\xC8\xFD\xD5\xC2 \xD2\xB9\xCC\xBD\xC4\xAB\xCF\xAA\xC2\xA5",
-    "\xB5\xDA\xCB\xC4\xD5\xC2 \xBD\xA3\xD2\xE2",
-};
+constexpr char kDemoPort[] = "8618";  // the port scripts/run.sh gives the demo, so the picture
+                                      // shows the address a first run shows
+constexpr std::chrono::minutes kStepLimit{2};
 
-void FillSampleRows(const Text& siteBaseUrl) {
-    for (int i = 0; i < static_cast<int>(std::size(kChapterNames)); ++i) {
-        const int row = ListAppendRow();
-        ListSetCell(row, kColumnChapterName, kChapterNames[i]);
-        ListSetCell(row, kColumnAddress,
-                    ConcatText(siteBaseUrl, "/Book/0/618/", ToText(i), ".html"));
-        ListSetCell(row, kColumnStatus, i < 2 ? kMarkDone : kMarkPending);
-        ListSetCell(row, kColumnNumber, ToText(row));
+// Processes events until done() holds or the limit passes; returns done().
+bool PumpUntil(const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + kStepLimit;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    AppendEditText(EditBox::Log, kChapterNames[0]);
-    AppendEditText(EditBox::Log, ConcatText("\r\n", kChapterNames[1]));
+    return true;
+}
+
+// The box a workflow's ShowMessage opened, or nullptr.
+QMessageBox* OpenMessageBox() {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        auto* box = qobject_cast<QMessageBox*>(widget);
+        if (box != nullptr && box->isVisible() && box->objectName() == "MessageBox") return box;
+    }
+    return nullptr;
+}
+
+void Press(const MainWindow& window, const char* buttonName) {
+    if (auto* button = window.findChild<QPushButton*>(QString::fromUtf8(buttonName))) {
+        button->click();
+    }
+}
+
+// Collect, then Download until its "下载完成！" box, which is closed. False when a step does not
+// finish in time.
+bool CollectAndDownload(const MainWindow& window) {
+    Press(window, "按钮_采集");
+    if (!PumpUntil([] { return ListRowCount() > 0; }) ||
+        !WaitForWorkflowThreads(
+            std::chrono::duration_cast<std::chrono::milliseconds>(kStepLimit))) {
+        return false;
+    }
+    Press(window, "按钮_下载");
+    if (!PumpUntil([] { return OpenMessageBox() != nullptr; })) return false;
+    OpenMessageBox()->button(QMessageBox::Ok)->click();
+    QApplication::processEvents();
+    return ListFindRows(kColumnStatus, kMarkPending).empty();
+}
+
+void RemoveDownloadedNovel() {
+    const Text title(demo::NovelTitle());
+    std::error_code ignored;
+    std::filesystem::remove_all(GbkToUtf8(ChapterDirectoryPath(title)), ignored);
+    std::filesystem::remove(GbkToUtf8(NovelFilePath(title)), ignored);
+}
+
+// Runs the window against the site and saves its picture; the process's exit status.
+int Render(const DemoSiteProcess& site, const char* output, int argc, char** argv) {
+    QApplication application(argc, argv);
+    SetCurrentSettings({Text(site.BaseUrl()), BuiltInSettings().contactGroupNumber});
+    MainWindow window(CurrentSettings(), StandardEventHandlers());
+    window.show();
+    const bool downloaded = CollectAndDownload(window);
+    const bool saved = downloaded && window.grab().save(QString::fromLocal8Bit(output), "PNG");
+    window.close();
+    if (!downloaded) std::fprintf(stderr, "render_window: the demo download did not finish\n");
+    if (downloaded && !saved) std::fprintf(stderr, "render_window: cannot write %s\n", output);
+    return saved ? 0 : 1;
 }
 
 }  // namespace
@@ -40,15 +102,18 @@ int main(int argc, char** argv) {
         return 2;
     }
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication application(argc, argv);
-    const AppSettings settings = BuiltInSettings();
-    MainWindow window(settings, {});
-    window.show();
-    FillSampleRows(settings.siteBaseUrl);
-    QApplication::processEvents();
-    if (!window.grab().save(QString::fromLocal8Bit(argv[1]), "PNG")) {
-        std::fprintf(stderr, "cannot write %s\n", argv[1]);
+    const DemoSiteProcess site(NC_DEMO_SITE_PATH, {"--port", kDemoPort});
+    if (!site.IsServing()) {
+        std::fprintf(stderr, "render_window: novel-demo-site did not start on port %s\n",
+                     kDemoPort);
         return 1;
     }
-    return 0;
+    InitWebAccess();
+    CreateDownloadObjects();
+    RemoveDownloadedNovel();  // so every chapter is downloaded, none found on disk
+    const int status = Render(site, argv[1], argc, argv);
+    ReleaseDownloadObjects();
+    WaitForWorkflowThreads(std::chrono::seconds(3));
+    RemoveDownloadedNovel();
+    return status;
 }

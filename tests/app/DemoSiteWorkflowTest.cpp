@@ -1,0 +1,104 @@
+#include <QLineEdit>
+#include <cstdio>
+
+#include "ExpectedMessages.h"
+#include "WorkflowTestSupport.h"
+#include "app/ChapterPaths.h"
+#include "app/DisplayText.h"
+#include "app/GlobalState.h"
+#include "app/ThreadHelpers.h"
+#include "demo_novel/DemoNovel.h"
+#include "demo_process/DemoSiteProcess.h"
+#include "text/Primitives.h"
+#include "web/WebRequest.h"
+
+namespace {
+
+constexpr int kDemoChapters = 120;  // the site's default
+constexpr auto kWorkflowLimit = std::chrono::seconds(120);
+
+// The real workflows against novel-demo-site run as a process, as a first run of the program
+// meets it. The demo novel's title is fixed, so its chapter folder and novel file are cleared
+// before and after.
+class DemoSiteWorkflowTest : public WorkflowTest {
+  protected:
+    void SetUp() override {
+        WorkflowTest::SetUp();
+        RemoveDemoNovelFiles();
+    }
+    void TearDown() override {
+        WorkflowTest::TearDown();
+        RemoveDemoNovelFiles();
+    }
+
+    static void RemoveDemoNovelFiles() {
+        RemovePath(ChapterDirectoryPath(Text(demo::NovelTitle())));
+        RemovePath(NovelFilePath(Text(demo::NovelTitle())));
+    }
+
+    // Collect, Download and Merge through the window's buttons, on the address box as it stands.
+    void CollectDownloadAndMerge() {
+        Press("按钮_采集");
+        ASSERT_TRUE(PumpUntil([] { return ListRowCount() == kDemoChapters; }, kWorkflowLimit));
+        ASSERT_TRUE(WaitForWorkflowThreads(std::chrono::seconds(5)));
+        EXPECT_EQ(GetNovelTitle(), Text(demo::NovelTitle()));
+        Press("按钮_下载");
+        EXPECT_EQ(WaitForMessage(kWorkflowLimit), Text(expected::kDownloadDone));
+        CloseMessageBoxes();
+        Press("按钮_合成");
+        EXPECT_EQ(WaitForMessage(kWorkflowLimit), Text(expected::kMergeDone));
+        CloseMessageBoxes();
+    }
+
+    static void ExpectTheDemoNovel() {
+        std::string novel;
+        for (int chapter = 0; chapter < kDemoChapters; ++chapter) {
+            novel += "\r\n\r\n" + demo::ChapterFile(chapter);
+        }
+        EXPECT_EQ(FileBytes(NovelFilePath(Text(demo::NovelTitle()))), novel);
+    }
+
+    static std::string Stats(const DemoSiteProcess& site) {
+        return ToText(WebRequest(Text(site.BaseUrl() + "/stats"))).Str();
+    }
+};
+
+// The address box starts on the demo catalogue when the program is built for the demo site, so
+// the three buttons alone give the novel; every row ends "√" and the log names every chapter.
+// A second site with every kind of fault that a retry mends gives the same file, each chapter
+// fetched once more per fault.
+TEST_F(DemoSiteWorkflowTest, TheThreeButtonsGiveTheDemoNovelAlsoWhenChaptersFail) {
+    DemoSiteProcess site(NC_DEMO_SITE_PATH, {});
+    ASSERT_TRUE(site.IsServing()) << site.StartLine();
+    SetCurrentSettings({Text(site.BaseUrl()), kGroup});
+    OpenWorkflowWindow();
+    EXPECT_EQ(TextFromDisplay(window()->AddressBox()->text()), Text(site.CatalogueUrl()));
+
+    CollectDownloadAndMerge();
+    EXPECT_EQ(ListFindRows(kColumnStatus, kMarkDone).size(), std::size_t{kDemoChapters});
+    for (int chapter = 0; chapter < kDemoChapters; ++chapter) {
+        EXPECT_EQ(LogLineCount(Text(demo::ChapterName(chapter))), 1) << chapter;
+    }
+    ExpectTheDemoNovel();
+    EXPECT_EQ(Stats(site), "requests 122 chapters 120 faults 0\n");
+
+    DemoSiteProcess faulty(NC_DEMO_SITE_PATH,
+                           {"--missing-content-percent", "10", "--reset-percent", "10",
+                            "--truncate-percent", "10", "--error-percent", "10", "--seed", "5"});
+    ASSERT_TRUE(faulty.IsServing()) << faulty.StartLine();
+    RemoveDemoNovelFiles();
+    SetCurrentSettings({Text(faulty.BaseUrl()), kGroup});  // chapter addresses are built on it
+    window()->AddressBox()->setText(DisplayString(Text(faulty.CatalogueUrl())));
+    CollectDownloadAndMerge();
+    ExpectTheDemoNovel();
+    int requests = 0;
+    int chapters = 0;
+    int faults = 0;
+    ASSERT_EQ(std::sscanf(Stats(faulty).c_str(), "requests %d chapters %d faults %d", &requests,
+                          &chapters, &faults),
+              3);
+    EXPECT_GT(faults, 0);
+    EXPECT_EQ(chapters, kDemoChapters + faults);
+}
+
+}  // namespace
