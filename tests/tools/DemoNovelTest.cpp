@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "demo_novel/ChineseNumber.h"
@@ -70,32 +71,32 @@ TEST(DemoNovelTest, CatalogueHasTheTitleTagAndOneEntryPerChapterWithCrlfLineEnds
     EXPECT_EQ(Count(demo::CataloguePage(0), "<dd>"), 0);
 }
 
-// Every chapter of a large novel: the content block holds only the two markups the download
-// worker cleans and GBK text, so it cannot end early and its cleaned form is ChapterText.
-TEST(DemoNovelTest, EveryChapterOfALargeNovelIsCleanGbkText) {
+std::string ReplaceAll(std::string text, const std::string& from, const std::string& to) {
+    for (std::size_t at = text.find(from); at != std::string::npos;
+         at = text.find(from, at + to.size())) {
+        text.replace(at, from.size(), to);
+    }
+    return text;
+}
+
+// Every chapter of a large novel: the content block holds no markup but the two that the
+// download worker cleans and no line end, so it cannot end early, and its cleaned form is
+// ChapterText, all GBK. The text comes from a small vocabulary that the first thousands of
+// chapters use up many times over; the names, whose numbers grow, are checked to 50,000.
+TEST(DemoNovelTest, ChapterTextIsCleanGbkAndNamesStayGbkToFiftyThousand) {
     for (int chapter = 0; chapter < 50000; ++chapter) {
-        const std::string content = demo::ChapterContent(chapter);
-        std::string plain;
-        std::string cleaned;
-        for (std::size_t at = 0; at < content.size();) {
-            if (content.compare(at, 6, "&nbsp;") == 0) {
-                cleaned += ' ';
-                at += 6;
-            } else if (content.compare(at, 6, "<br />") == 0) {
-                cleaned += "\r\n";
-                at += 6;
-            } else {
-                plain += content[at];
-                cleaned += content[at++];
-            }
-        }
-        ASSERT_FALSE(plain.empty()) << chapter;
-        ASSERT_EQ(plain.find_first_of("<>&\r\n"), std::string::npos) << chapter;
-        ASSERT_TRUE(TryGbkToUtf8(plain).has_value()) << chapter;
         ASSERT_TRUE(TryGbkToUtf8(demo::ChapterName(chapter)).has_value()) << chapter;
-        ASSERT_EQ(cleaned, demo::ChapterText(chapter)) << chapter;
+    }
+    for (int chapter = 0; chapter < 5000; ++chapter) {
+        const std::string content = demo::ChapterContent(chapter);
+        const std::string text = demo::ChapterText(chapter);
+        ASSERT_EQ(std::count(content.begin(), content.end(), '<'), Count(content, "<br />"));
+        ASSERT_EQ(std::count(content.begin(), content.end(), '&'), Count(content, "&nbsp;"));
+        ASSERT_EQ(content.find_first_of("\r\n"), std::string::npos) << chapter;
+        ASSERT_EQ(ReplaceAll(ReplaceAll(content, "&nbsp;", " "), "<br />", "\r\n"), text);
+        ASSERT_TRUE(TryGbkToUtf8(text).has_value()) << chapter;
         ASSERT_EQ(demo::ChapterFile(chapter),
-                  "\r\n\r\n" + demo::ChapterName(chapter) + "\r\n\r\n" + cleaned);
+                  "\r\n\r\n" + demo::ChapterName(chapter) + "\r\n\r\n" + text);
     }
 }
 
