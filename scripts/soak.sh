@@ -102,7 +102,7 @@ echo "soak: killed run: SIGKILL after $((delay / 10)).$((delay % 10)) s of the s
   "$files chapter files and $temporaries temporaries on disk"
 # A kill in the middle of a chapter write is rare at random: leave a half-written temporary of the
 # killed process in the chapter folder as such a kill would, for the restarted program to remove.
-folder=$(find "$build/tools" -mindepth 2 -maxdepth 2 -name '[0-9]*.txt' -printf '%h\n' | head -n 1)
+folder=$(find "$build/tools" -mindepth 2 -maxdepth 2 -name '[0-9]*.txt' -printf '%h\n' -quit)
 if [ -n "$folder" ]; then
   printf '\r\n\r\nhalf a chap' >"$folder/.~$driver_pid-0-0.part"
   echo "soak: killed run: left a half-written temporary of the killed process in the chapter folder"
