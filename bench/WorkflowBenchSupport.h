@@ -138,6 +138,14 @@ inline LoopRun RunEventLoop(const std::function<void()>& start, const std::funct
     return run;
 }
 
+// Lets the window thread handle what a set-up left waiting (the layout and first paint of a list
+// filled in one call, the fonts loaded for the first Chinese text), outside the measured runs.
+inline void SettleWindow(int milliseconds = 200) {
+    QEventLoop loop;
+    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
 // The runs of one benchmark added up: their total time and the worst figures of the window thread.
 struct LoopTotals {
     double seconds = 0;

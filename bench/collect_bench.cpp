@@ -1,12 +1,13 @@
-// Collect of a 10,000-entry catalogue from the loopback site: the time until every row is listed,
-// beside the floor (WebRequest and the chapter pattern over the same page, nothing else), and
-// the longest time the window thread went without handling events meanwhile.
+// Collect of catalogues of 1,000, 10,000 and 50,000 entries from the loopback site: the time until
+// every row is listed, beside the floor (WebRequest and the chapter pattern over the same page,
+// nothing else), and the longest time the window thread went without handling events meanwhile.
 #include <benchmark/benchmark.h>
 
 #include <QLineEdit>
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <map>
 #include <thread>
 
 #include "WorkflowBenchSupport.h"
@@ -21,16 +22,24 @@
 
 namespace {
 
-constexpr int kChapters = 10000;
 constexpr char kPattern[] = "<dd><a href=\"(.+?)\" target=\"_blank\">(.+?)</a></dd>";
 
+// One site with a book per catalogue size, added when a size is first measured.
 struct Site {
     NovelSite site;
-    int book =
-        site.AddBook(SiteBook{"\xB2\xE2\xCA\xD4"
-                              "bench",
-                              MakeChapters(kChapters),
-                              {}});
+    std::map<int, int> bookOfSize;
+
+    int Book(int chapters) {
+        const auto known = bookOfSize.find(chapters);
+        if (known != bookOfSize.end()) return known->second;
+        const int book = site.AddBook(SiteBook{ConcatText("\xB2\xE2\xCA\xD4"
+                                                          "bench-",
+                                                          ToText(chapters)),
+                                               MakeChapters(chapters),
+                                               {}});
+        bookOfSize.emplace(chapters, book);
+        return book;
+    }
 };
 
 Site& TheSite() {
@@ -40,9 +49,10 @@ Site& TheSite() {
 
 // Fetch and match alone, reading every group as Collect does, on a fresh thread as Collect runs
 // (so both pay for a new connection).
-double FetchAndMatchSeconds() {
+double FetchAndMatchSeconds(int chapters) {
+    const Text address = TheSite().site.CatalogueUrl(TheSite().Book(chapters));
     const auto start = std::chrono::steady_clock::now();
-    const Text page = ToText(WebRequest(TheSite().site.CatalogueUrl(TheSite().book)));
+    const Text page = ToText(WebRequest(address));
     RegexObject regex;
     regex.ExecutePattern(kPattern, page);
     const int count = regex.GetMatchCount();
@@ -52,40 +62,51 @@ double FetchAndMatchSeconds() {
         bytes += ConcatText("http://x", regex.GetSubMatchText(i, 1)).Str().size();
     }
     benchmark::DoNotOptimize(bytes);
-    if (count != kChapters) std::abort();
+    if (count != chapters) std::abort();
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-double FloorSeconds() {
+double FloorSeconds(int chapters) {
     double seconds = 0;
-    std::thread([&] { seconds = FetchAndMatchSeconds(); }).join();
+    std::thread([&] { seconds = FetchAndMatchSeconds(chapters); }).join();
     return seconds;
 }
 
 void BM_CatalogueFloor(benchmark::State& state) {
-    for (auto _ : state) state.SetIterationTime(FloorSeconds());
-    state.counters["rows"] = kChapters;
+    const int chapters = static_cast<int>(state.range(0));
+    for (auto _ : state) state.SetIterationTime(FloorSeconds(chapters));
+    state.counters["rows"] = chapters;
 }
-BENCHMARK(BM_CatalogueFloor)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_CatalogueFloor)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(50000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 // One collection through the real window: click, then run the window thread's event loop until
 // the last row is listed.
 void BM_CollectCatalogue(benchmark::State& state) {
+    const int chapters = static_cast<int>(state.range(0));
+    const int book = TheSite().Book(chapters);
     const AppSettings settings{TheSite().site.BaseUrl(), "42"};
     SetCurrentSettings(settings);
     MainWindow window(
         settings, {.collectClicked = OnCollectClicked, .aboutToBeDestroyed = StopCollectThread});
     window.show();
-    window.AddressBox()->setText(DisplayString(TheSite().site.CatalogueUrl(TheSite().book)));
-    const auto allListed = [] {
-        return ListRowCount() == kChapters &&
-               ListGetCell(kChapters - 1, kColumnNumber) == ToText(kChapters - 1);
+    window.AddressBox()->setText(DisplayString(TheSite().site.CatalogueUrl(book)));
+    const auto allListed = [chapters] {
+        return ListRowCount() == chapters &&
+               ListGetCell(chapters - 1, kColumnNumber) == ToText(chapters - 1);
     };
+    // An untimed first collection: the window's first paint of the rows loads the fonts.
+    workflow_bench::RunEventLoop(OnCollectClicked, allListed);
     workflow_bench::LoopTotals collections;
     double floorSeconds = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        floorSeconds += FloorSeconds();
+        floorSeconds += FloorSeconds(chapters);
         state.ResumeTiming();
         const workflow_bench::LoopRun run =
             workflow_bench::RunEventLoop(OnCollectClicked, allListed);
@@ -94,12 +115,18 @@ void BM_CollectCatalogue(benchmark::State& state) {
     }
     window.close();
     const double iterations = static_cast<double>(state.iterations());
-    state.counters["rows"] = kChapters;
+    state.counters["rows"] = chapters;
     state.counters["floor_ms"] = floorSeconds / iterations * 1e3;
     state.counters["x_floor"] = collections.seconds / floorSeconds;
     collections.ReportWindowThread(state);
 }
-BENCHMARK(BM_CollectCatalogue)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_CollectCatalogue)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(50000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 }  // namespace
 

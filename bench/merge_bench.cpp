@@ -1,5 +1,5 @@
-// Merge of 5,000 chapter files of 8 KB through the real window and merge thread, beside `cat` of
-// the same files into one file in the same run.
+// Merge of 1,000, 10,000 and 50,000 chapter files of 8 KB through the real window and merge
+// thread, beside `cat` of the same files into one file in the same run.
 #include <unistd.h>
 
 #include <fstream>
@@ -17,7 +17,6 @@ namespace {
 
 using namespace workflow_bench;
 
-constexpr int kChapters = 5000;
 constexpr std::size_t kChapterBytes = 8192;
 
 std::string ChapterContent(int chapter) {
@@ -28,18 +27,18 @@ std::string ChapterContent(int chapter) {
     return content;
 }
 
-void WriteChapterFiles(const Text& title) {
+void WriteChapterFiles(const Text& title, int chapters) {
     std::filesystem::create_directories(GbkToUtf8(ChapterDirectoryPath(title)));
-    for (int chapter = 0; chapter < kChapters; ++chapter) {
+    for (int chapter = 0; chapter < chapters; ++chapter) {
         std::ofstream(GbkToUtf8(ChapterFilePath(title, ToText(chapter))), std::ios::binary)
             << ChapterContent(chapter);
     }
 }
 
 // `cat` of every chapter file, in list order, into one file; its wall time in seconds.
-double CatSeconds(const Text& title, const std::string& output) {
+double CatSeconds(const Text& title, int chapters, const std::string& output) {
     const std::string command = "cd '" + GbkToUtf8(ChapterDirectoryPath(title)) +
-                                "' && cat $(seq 0 " + std::to_string(kChapters - 1) +
+                                "' && cat $(seq 0 " + std::to_string(chapters - 1) +
                                 " | sed 's/$/.txt/') > '" + output + "'";
     const auto begin = std::chrono::steady_clock::now();
     if (std::system(command.c_str()) != 0) return -1;
@@ -47,17 +46,19 @@ double CatSeconds(const Text& title, const std::string& output) {
 }
 
 void BM_MergeBesideCat(benchmark::State& state) {
+    const int chapters = static_cast<int>(state.range(0));
     const Text title = ConcatText("merge-bench-", ToText(static_cast<int>(::getpid())));
     const std::string catOutput = GbkToUtf8(ConcatText(ChapterDirectoryPath(title), ".cat"));
-    WriteChapterFiles(title);
+    WriteChapterFiles(title, chapters);
     SetNovelTitle(title);
     const AppSettings settings{"http://127.0.0.1:9", "42"};
     SetCurrentSettings(settings);
     MainWindow window(settings, {.mergeClicked = OnMergeClicked});
     window.show();
-    ListAppendFilledRows(kChapters, [](int row) {
+    ListAppendFilledRows(chapters, [](int row) {
         return ListRow{"name", "address", kMarkDone, ToText(row)};
     });
+    SettleWindow();
     LoopTotals merges;
     double catSeconds = 0;
     for (auto _ : state) {
@@ -66,22 +67,29 @@ void BM_MergeBesideCat(benchmark::State& state) {
         CloseMessageBoxes();
         state.SetIterationTime(run.seconds);
         merges.Add(run);
-        const double cat = CatSeconds(title, catOutput);
+        const double cat = CatSeconds(title, chapters, catOutput);
         if (cat < 0) state.SkipWithError("cat failed");
         catSeconds += cat;
     }
     const auto size = std::filesystem::file_size(GbkToUtf8(NovelFilePath(title)));
-    if (size != kChapters * (4 + kChapterBytes)) state.SkipWithError("novel file has a wrong size");
+    if (size != static_cast<std::size_t>(chapters) * (4 + kChapterBytes))
+        state.SkipWithError("novel file has a wrong size");
     window.close();
     RemoveTree(ChapterDirectoryPath(title));
     RemoveTree(NovelFilePath(title));
     RemoveTree(Text(catOutput));
-    state.counters["chapters"] = kChapters;
+    state.counters["chapters"] = chapters;
     state.counters["cat_ms"] = catSeconds / static_cast<double>(state.iterations()) * 1e3;
     state.counters["x_cat"] = merges.seconds / catSeconds;
     merges.ReportWindowThread(state);
 }
-BENCHMARK(BM_MergeBesideCat)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_MergeBesideCat)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(50000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 }  // namespace
 

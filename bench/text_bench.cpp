@@ -69,18 +69,37 @@ void SetBytes(benchmark::State& state, std::size_t bytesPerIteration) {
     state.SetLabel(state.range(0) == 0 ? "2 MB chapter" : "10 MB &nbsp;");
 }
 
-// ---- FindText: the end marker after the content, one scan over nearly the whole page ----
+// ---- FindText: three targets, each a scan over the page up to where it stands ----
+// range(1): 0 the content block's end marker, 1 the page's last line (found at the very end),
+// 2 a tag the page does not hold (the whole page is read and nothing is found).
+
+const char* FindTarget(const benchmark::State& state) {
+    static const char* const kTargets[] = {kContentEnd, "</html>\r\n", "<div id=\"absent\">"};
+    return kTargets[state.range(1)];
+}
+
+void SetFindBytes(benchmark::State& state, std::size_t bytesPerIteration) {
+    static const char* const kTargetNames[] = {"content end", "page end", "absent"};
+    SetBytes(state, bytesPerIteration);
+    state.SetLabel(std::string(state.range(0) == 0 ? "2 MB chapter" : "10 MB &nbsp;") + ", " +
+                   kTargetNames[state.range(1)]);
+}
 
 void BM_FindText(benchmark::State& state) {
     const Text page = PageFor(state);
-    for (auto _ : state) benchmark::DoNotOptimize(FindText(page, kContentEnd));
-    SetBytes(state, page.View().size());
+    const Text target = FindTarget(state);
+    int found = 0;
+    for (auto _ : state) benchmark::DoNotOptimize(found = FindText(page, target));
+    const bool expected = state.range(1) == 2 ? found == -1 : found > 0;
+    if (!expected) state.SkipWithError("target found where it is not, or missed");
+    SetFindBytes(state, page.View().size());
 }
 
 void BM_FindBaseline(benchmark::State& state) {
     const std::string_view page = PageFor(state);
-    for (auto _ : state) benchmark::DoNotOptimize(page.find(kContentEnd));
-    SetBytes(state, page.size());
+    const std::string_view target = FindTarget(state);
+    for (auto _ : state) benchmark::DoNotOptimize(page.find(target));
+    SetFindBytes(state, page.size());
 }
 
 // ---- ReplaceText: the four chapter cleanings in turn ----
@@ -180,8 +199,8 @@ void BM_ExtractBaseline(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_FindText)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_FindBaseline)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FindText)->ArgsProduct({{0, 1}, {0, 1, 2}})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FindBaseline)->ArgsProduct({{0, 1}, {0, 1, 2}})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ReplaceText)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ReplaceBaseline)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SplitText)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);

@@ -45,6 +45,7 @@ void ChapterListModel::DeleteAll() {
     beginResetModel();
     rows_.clear();
     rows_.shrink_to_fit();
+    pendingRows_.clear();
     endResetModel();
 }
 
@@ -52,7 +53,10 @@ int ChapterListModel::AppendRows(int count, const std::function<ListRow(int row)
     const int first = RowCount();
     if (count <= 0) return first;
     beginInsertRows(QModelIndex(), first, first + count - 1);
-    for (int row = first; row < first + count; ++row) rows_.push_back(fill ? fill(row) : ListRow{});
+    for (int row = first; row < first + count; ++row) {
+        rows_.push_back(fill ? fill(row) : ListRow{});
+        NoteStatus(row);
+    }
     endInsertRows();
     return first;
 }
@@ -60,6 +64,7 @@ int ChapterListModel::AppendRows(int count, const std::function<ListRow(int row)
 void ChapterListModel::SetCell(int row, int column, const Text& text) {
     if (!Contains(row, column)) return;
     rows_[row][column] = text;
+    if (column == kColumnStatus) NoteStatus(row);
     const QModelIndex cell = index(row, column);
     emit dataChanged(cell, cell, {Qt::DisplayRole});
 }
@@ -83,12 +88,25 @@ std::vector<Text> ChapterListModel::Column(int column) const {
 std::vector<int> ChapterListModel::FindRows(int column, const Text& text, bool firstOnly) const {
     std::vector<int> found;
     if (column < 0 || column >= kListColumnCount) return found;
+    if (column == kColumnStatus && text.View() == kMarkPending) {
+        if (firstOnly && !pendingRows_.empty()) return {*pendingRows_.begin()};
+        if (!firstOnly) found.assign(pendingRows_.begin(), pendingRows_.end());
+        return found;
+    }
     for (int row = 0; row < RowCount(); ++row) {
         if (rows_[row][column] != text) continue;
         found.push_back(row);
         if (firstOnly) break;
     }
     return found;
+}
+
+void ChapterListModel::NoteStatus(int row) {
+    if (rows_[row][kColumnStatus].View() == kMarkPending) {
+        pendingRows_.insert(row);
+    } else {
+        pendingRows_.erase(row);
+    }
 }
 
 bool ChapterListModel::Contains(int row, int column) const {

@@ -2,6 +2,7 @@
 
 #include <QAbstractTableModel>
 #include <functional>
+#include <set>
 #include <vector>
 
 #include "app/WindowOperations.h"
@@ -31,6 +32,10 @@ class ChapterListModel : public QAbstractTableModel {
 
   private:
     bool Contains(int row, int column) const;
+    void NoteStatus(int row);
 
     std::vector<ListRow> rows_;
+    // The rows whose status cell holds "×", kept with every change, so the done test and the
+    // search for pending rows cost the same in a list of 50,000 rows as in one of 50.
+    std::set<int> pendingRows_;
 };

@@ -55,10 +55,18 @@ Text WriteNovelFile(const AppSettings& settings) {
 void OnMergeClicked() {
     bool idle = false;
     if (!MergeWriting().compare_exchange_strong(idle, true)) return;
-    RemoveFile(NovelFilePath(GetNovelTitle()));
+    // The novel file of the title at the click is deleted first thing on the merge thread: the
+    // file of a long novel is hundreds of megabytes, whose deletion would hold up the window.
+    const Text novelFile = NovelFilePath(GetNovelTitle());
     const AppSettings settings = CurrentSettings();
-    // A merge that could not start must not keep the button from starting the next one.
-    if (!StartThread([settings] { MergeNovel(settings); })) MergeWriting().store(false);
+    if (!StartThread([novelFile, settings] {
+            RemoveFile(novelFile);
+            MergeNovel(settings);
+        })) {
+        RemoveFile(novelFile);
+        // A merge that could not start must not keep the button from starting the next one.
+        MergeWriting().store(false);
+    }
 }
 
 void MergeNovel(const AppSettings& settings) {

@@ -2,9 +2,9 @@
 
 #include "app/GlobalState.h"
 
-// Click handler of the merge button (window thread): deletes the novel file of the current title
-// and starts a merge thread with the current settings. A click while a merge is still writing
-// does nothing, so two merges never write the novel file at once.
+// Click handler of the merge button (window thread): starts a merge thread with the current
+// settings, which first deletes the novel file of the title at the click. A click while a merge is
+// still writing does nothing, so two merges never write the novel file at once.
 void OnMergeClicked();
 
 // The merge thread's routine: refuses while a row shows "×"; otherwise appends, row by row in

@@ -13,6 +13,7 @@
 #include "text/FilePaths.h"
 #include "text/PosixFile.h"
 #include "text/Primitives.h"
+#include "text/StaleTemporaries.h"
 
 namespace {
 
@@ -38,17 +39,18 @@ bool AnyEntryMatches(const PathParts& parts) {
 // A name for a temporary file that no other writer, thread or process, picks at the same time:
 // the process, a counter within it, and the clock, which tells apart the leftovers of an earlier
 // process that had the same number.
-std::string UniqueSuffix() {
+std::string UniqueTemporaryName() {
     static std::atomic<unsigned long> counter{0};
     const auto ticks = std::chrono::steady_clock::now().time_since_epoch().count();
-    return std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1)) + "-" +
-           std::to_string(ticks);
+    return TemporaryFileName(::getpid(), counter.fetch_add(1), ticks);
 }
 
-// Creates a new temporary file in folder, with the permissions a newly created file gets.
+// Creates a new temporary file in folder, with the permissions a newly created file gets. The
+// first time in this process, the temporaries that killed processes left there are removed.
 FileDescriptor CreateTemporaryFile(const std::string& folder, std::string* temporaryPath) {
+    RemoveStaleTemporariesOnce(folder);
     for (int attempt = 0; attempt < 16; ++attempt) {
-        *temporaryPath = folder + "/.~" + UniqueSuffix() + ".part";
+        *temporaryPath = folder + "/" + UniqueTemporaryName();
         const int fd =
             ::open(temporaryPath->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0 || errno != EEXIST) return FileDescriptor(fd);

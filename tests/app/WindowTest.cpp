@@ -127,6 +127,51 @@ TEST_F(MainWindowTest, CellsKeepTheirBytesAndShowDecoded) {
     EXPECT_EQ(ListAppendRow(), 0);
 }
 
+// The rows marked "×" found by a plain scan of the status column.
+std::vector<int> ScannedPendingRows() {
+    std::vector<int> rows;
+    const std::vector<Text> marks = ListGetColumn(kColumnStatus);
+    for (std::size_t row = 0; row < marks.size(); ++row) {
+        if (marks[row] == Text(kMarkPending)) rows.push_back(static_cast<int>(row));
+    }
+    return rows;
+}
+
+// The search for pending rows is kept up with every change; after each step it must give what
+// a scan of the status column gives.
+TEST_F(MainWindowTest, PendingRowSearchFollowsEveryChangeOfTheList) {
+    OpenWindow(kSettings);
+    const Text pending = kMarkPending;
+    const Text done = kMarkDone;
+    const std::function<void()> steps[] = {
+        [&] {  // appended in a block, some pending
+            ListAppendFilledRows(6, [&](int row) {
+                return ListRow{"n", "a", row % 2 == 0 ? done : pending, ToText(row)};
+            });
+        },
+        [&] { ListSetCell(1, kColumnStatus, done); },     // the first pending row is done
+        [&] { ListSetCell(0, kColumnStatus, pending); },  // a row before the rest becomes pending
+        [&] { ListSetCell(0, kColumnStatus, pending); },  // set to the same mark again
+        [&] { ListSetCell(3, kColumnChapterName, pending); },              // "×" in another column
+        [&] { ListSetCell(5, kColumnStatus, ConcatText(pending, " ")); },  // not exactly "×"
+        [&] { ListSetCell(9, kColumnStatus, pending); },                   // no such row
+        [] { ListAppendRow(); },                                           // an empty status
+        [&] { ListSetCell(6, kColumnStatus, pending); },
+        [] { ListDeleteAll(); },
+        [&] {
+            ListAppendFilledRows(2, [&](int row) { return ListRow{"", "", pending, ToText(row)}; });
+        },
+    };
+    int step = 0;
+    for (const auto& change : steps) {
+        SCOPED_TRACE(step++);
+        change();
+        const std::vector<int> expected = ScannedPendingRows();
+        EXPECT_EQ(ListFindRows(kColumnStatus, pending), expected);
+        EXPECT_EQ(ListFindFirstRow(kColumnStatus, pending), expected.empty() ? -1 : expected[0]);
+    }
+}
+
 TEST_F(MainWindowTest, LogBoxAppendsAtTheEndWithoutAddingLineBreaks) {
     MainWindow& window = OpenWindow(kSettings);
     AppendEditText(EditBox::Log, "\xB5\xDA\x31\xD5\xC2");  // 第1章

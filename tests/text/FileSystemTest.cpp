@@ -2,17 +2,20 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "TextPrinting.h"
 #include "text/GbkConversion.h"
 #include "text/Primitives.h"
+#include "text/StaleTemporaries.h"
 
 namespace {
 
@@ -132,6 +135,75 @@ TEST_F(FileSystemTest, ConcurrentWritersOfOnePathLeaveOneWholeContent) {
     const Bytes last = ReadWholeFile(path);
     EXPECT_TRUE(last == contentA || last == contentB);
     EXPECT_EQ(Entries(), std::vector<std::string>{"1.txt"});
+}
+
+// A child process that waits until it is killed at the end of the scope.
+class LiveChild {
+  public:
+    LiveChild() : pid_(::fork()) {
+        if (pid_ == 0) {
+            ::pause();
+            ::_exit(0);
+        }
+    }
+    LiveChild(const LiveChild&) = delete;
+    LiveChild& operator=(const LiveChild&) = delete;
+    ~LiveChild() {
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
+    }
+    pid_t Pid() const { return pid_; }
+
+  private:
+    pid_t pid_;
+};
+
+// The number of a process that has ended.
+pid_t EndedProcess() {
+    const pid_t pid = ::fork();
+    if (pid == 0) ::_exit(0);
+    ::waitpid(pid, nullptr, 0);
+    return pid;
+}
+
+TEST_F(FileSystemTest, FirstWriteIntoAFolderRemovesTheTemporariesOfEndedProcessesOnly) {
+    const LiveChild live;
+    ASSERT_GT(live.Pid(), 0);
+    const pid_t ended = EndedProcess();
+    const std::string endedTemporary = TemporaryFileName(ended, 0, 1);
+    const std::vector<std::string> kept = {
+        TemporaryFileName(live.Pid(), 0, 1),  // its writer may still rename it
+        TemporaryFileName(::getpid(), 7, 1),  // this process's own, maybe being written now
+        ".~x-0-1.part",                       // not a temporary's name: no process number
+        "." + std::to_string(ended) + "-0-1.part",
+        endedTemporary + ".txt",
+        "12.txt",
+    };
+    for (const std::string& name : kept) std::ofstream(folder_ / name) << "kept";
+    std::ofstream(folder_ / endedTemporary) << "half a chap";
+    std::ofstream(folder_ / TemporaryFileName(ended, 9, 2)) << "";
+
+    ASSERT_TRUE(WriteWholeFile(PathOf("1.txt"), ToBytes("x")));
+    std::vector<std::string> expected = kept;
+    expected.push_back("1.txt");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(Entries(), expected);
+
+    // The folder is listed once per process: a leftover that appears later stays until the next
+    // process writes there.
+    std::ofstream(folder_ / endedTemporary) << "half a chap";
+    ASSERT_TRUE(WriteWholeFile(PathOf("2.txt"), ToBytes("y")));
+    EXPECT_TRUE(fs::exists(folder_ / endedTemporary));
+}
+
+TEST_F(FileSystemTest, AFolderThatCouldNotBeListedIsListedAtItsFirstSuccessfulWrite) {
+    const Text inner = PathOf("novel");
+    EXPECT_FALSE(WriteWholeFile(ConcatText(inner, "/1.txt"), ToBytes("x")));  // no folder yet
+    ASSERT_TRUE(MakeDirectory(inner));
+    const std::string stale = TemporaryFileName(EndedProcess(), 0, 1);
+    std::ofstream(folder_ / "novel" / stale) << "half";
+    ASSERT_TRUE(WriteWholeFile(ConcatText(inner, "/1.txt"), ToBytes("x")));
+    EXPECT_FALSE(fs::exists(folder_ / "novel" / stale));
 }
 
 TEST_F(FileSystemTest, ReadGivesEmptyBytesForMissingEmptyAndUnreadablePaths) {
