@@ -4,10 +4,10 @@
 #include <mutex>
 #include <shared_mutex>
 
-#include "app/Immortal.h"
 #include "app/WindowOperations.h"
 #include "concurrency/ItemQueue.h"
 #include "concurrency/TaskPool.h"
+#include "text/Immortal.h"
 #include "web/WebRequest.h"
 
 namespace {

@@ -2,8 +2,8 @@
 
 #include <mutex>
 
-#include "app/Immortal.h"
 #include "app/ThreadHelpers.h"
+#include "text/Immortal.h"
 
 namespace {
 

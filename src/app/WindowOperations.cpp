@@ -15,10 +15,10 @@
 
 #include "app/ChapterListModel.h"
 #include "app/DisplayText.h"
-#include "app/Immortal.h"
 #include "app/MainWindow.h"
 #include "app/ThreadHelpers.h"
 #include "app/WindowBinding.h"
+#include "text/Immortal.h"
 #include "text/Primitives.h"
 
 namespace {

@@ -12,6 +12,8 @@
 #include <set>
 #include <string_view>
 
+#include "text/Immortal.h"
+
 namespace {
 
 constexpr std::string_view kPrefix = ".~";
@@ -58,9 +60,10 @@ class ListedFolders {
     std::set<std::string> folders_;
 };
 
+// Chapter workers may still write while the process exits, so the list is never destroyed.
 ListedFolders& Listed() {
-    static ListedFolders folders;
-    return folders;
+    static Immortal<ListedFolders> folders;
+    return *folders;
 }
 
 }  // namespace
