@@ -24,6 +24,12 @@
 
 namespace workflow_bench {
 
+// The list lengths every workflow benchmark reports at: a short novel, a long one, and a
+// very long one.
+inline void AtNovelLengths(benchmark::internal::Benchmark* benchmark) {
+    benchmark->Arg(1000)->Arg(10000)->Arg(50000);
+}
+
 // The application of the window thread, timing how long each outermost event takes to handle.
 class TimingApplication : public QApplication {
   public:

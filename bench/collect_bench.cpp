@@ -78,9 +78,7 @@ void BM_CatalogueFloor(benchmark::State& state) {
     state.counters["rows"] = chapters;
 }
 BENCHMARK(BM_CatalogueFloor)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Arg(50000)
+    ->Apply(workflow_bench::AtNovelLengths)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
@@ -121,9 +119,7 @@ void BM_CollectCatalogue(benchmark::State& state) {
     collections.ReportWindowThread(state);
 }
 BENCHMARK(BM_CollectCatalogue)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Arg(50000)
+    ->Apply(workflow_bench::AtNovelLengths)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);

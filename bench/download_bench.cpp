@@ -79,9 +79,7 @@ void BM_DispatchPendingChapters(benchmark::State& state) {
     state.counters["peak_rss_mb"] = PeakResidentMegabytes();
 }
 BENCHMARK(BM_DispatchPendingChapters)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Arg(50000)
+    ->Apply(workflow_bench::AtNovelLengths)
     ->UseManualTime()
     ->Unit(benchmark::kSecond)
     ->Iterations(1);

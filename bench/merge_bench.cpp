@@ -84,9 +84,7 @@ void BM_MergeBesideCat(benchmark::State& state) {
     merges.ReportWindowThread(state);
 }
 BENCHMARK(BM_MergeBesideCat)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Arg(50000)
+    ->Apply(workflow_bench::AtNovelLengths)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);

@@ -15,14 +15,6 @@ namespace {
 // How long the exit routine gives workflow threads (their requests already aborted) to end.
 constexpr std::chrono::milliseconds kThreadEndLimit{3000};
 
-// Runs the exit routine when the start routine's scope ends, however it ends.
-struct ExitRoutineGuard {
-    ExitRoutineGuard() = default;
-    ExitRoutineGuard(const ExitRoutineGuard&) = delete;
-    ExitRoutineGuard& operator=(const ExitRoutineGuard&) = delete;
-    ~ExitRoutineGuard() { RunExitRoutine(); }
-};
-
 }  // namespace
 
 int RunApplication(int argc, char** argv) {

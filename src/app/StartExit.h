@@ -8,3 +8,11 @@ int RunApplication(int argc, char** argv);
 // The exit routine: releases the download objects (after a bounded wait for running tasks),
 // frees the novel title and gives the workflow threads a moment to end.
 void RunExitRoutine();
+
+// Runs the exit routine when the scope that holds it ends, however it ends.
+struct ExitRoutineGuard {
+    ExitRoutineGuard() = default;
+    ExitRoutineGuard(const ExitRoutineGuard&) = delete;
+    ExitRoutineGuard& operator=(const ExitRoutineGuard&) = delete;
+    ~ExitRoutineGuard() { RunExitRoutine(); }
+};

@@ -144,14 +144,6 @@ bool Merge(MainWindow& window) {
     return true;
 }
 
-// The exit routine of the program, run however the session ends.
-struct ExitRoutineGuard {
-    ExitRoutineGuard() = default;
-    ExitRoutineGuard(const ExitRoutineGuard&) = delete;
-    ExitRoutineGuard& operator=(const ExitRoutineGuard&) = delete;
-    ~ExitRoutineGuard() { RunExitRoutine(); }
-};
-
 }  // namespace
 
 int RunSoakSession(int argc, char** argv, const SoakSessionOptions& options) {
