@@ -2,9 +2,10 @@
 # Builds the libFuzzer targets under fuzz/ with clang (AddressSanitizer + UndefinedBehaviorSanitizer)
 # and runs each stored regression input, then each target for SECONDS on its corpus.
 #   bash scripts/fuzz.sh [SECONDS] [TARGET...]     (default 60 s; every target when none is named)
-# FUZZ_JOBS=2 runs two targets at a time. Seeds in fuzz/<target>/corpus stay unchanged: the
-# campaign corpus grows in build-fuzz/campaign/<target>, and crashing inputs land in
-# build-fuzz/findings/<target>/ (copy a mended one to fuzz/<target>/regressions/).
+# FUZZ_JOBS=2 runs two targets at a time; FUZZ_BUILD names another build folder. Seeds in
+# fuzz/<target>/corpus stay unchanged: the campaign corpus grows in build-fuzz/campaign/<target>,
+# and crashing inputs land in build-fuzz/findings/<target>/ (copy a mended one to
+# fuzz/<target>/regressions/).
 # Prints one line per target (runs, corpus size, "no crash" or the crashing input) and exits
 # non-zero on any crash, leak, sanitizer report, time-out or difference from a reference.
 set -euo pipefail
@@ -13,7 +14,7 @@ seconds=${1:-60}
 shift || true
 bash scripts/install-deps.sh
 root=$PWD
-build=$root/build-fuzz
+build=$(realpath -m "${FUZZ_BUILD:-$root/build-fuzz}")  # another folder keeps two runs apart
 export CCACHE_BASEDIR="$root"
 export ASAN_OPTIONS="abort_on_error=1:detect_leaks=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"

@@ -47,7 +47,8 @@ struct Answer {
     bool whole = false;  // it frames a complete response
     int status = 0;
     std::string body;    // the body a correct client takes from it
-    bool clean = false;  // its header lines are well formed
+    bool clean = false;      // its header lines are well formed
+    bool eitherWay = false;  // not whole, but its body is complete: exact or failed
 };
 
 bool IsCleanLine(std::string_view line) {
@@ -127,7 +128,10 @@ Answer FramedAnswer(fuzz::FuzzInput& input, bool holdOpen) {
     if (sent < head.size()) {
         answer.whole = false;
     } else if (framing == Framing::Chunked) {
+        // Once the last chunk's line "0\r\n" is in, the body is known in full; a close inside
+        // the (empty) trailer after it may end the response or fail it.
         answer.whole = sent == full.size();
+        answer.eitherWay = !answer.whole && sent >= full.size() - 2;
         answer.body = body;
     } else if (framing == Framing::UntilClose) {
         answer.whole = !holdOpen;
@@ -175,11 +179,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const Answer answer = FramedAnswer(input, holdOpen);
     Request(server, answer.bytes, holdOpen, status, body);
-    if (!answer.whole) {
+    if (!answer.whole && !answer.eitherWay) {
         fuzz::CheckSame("status of a response cut short", status, 0);
         return 0;
     }
-    if (status == 0 && !answer.clean) return 0;  // malformed header lines may fail the request
+    // Malformed header lines may fail the request; so may a close inside the trailer.
+    if (status == 0 && (!answer.clean || answer.eitherWay)) return 0;
     fuzz::CheckSame("status", status, answer.status);
     fuzz::CheckSame("body", body.View(), answer.body);
     return 0;
