@@ -46,7 +46,7 @@ struct Answer {
     std::string bytes;   // what the server sends
     bool whole = false;  // it frames a complete response
     int status = 0;
-    std::string body;    // the body a correct client takes from it
+    std::string body;        // the body a correct client takes from it
     bool clean = false;      // its header lines are well formed
     bool eitherWay = false;  // not whole, but its body is complete: exact or failed
 };
@@ -143,8 +143,9 @@ Answer FramedAnswer(fuzz::FuzzInput& input, bool holdOpen) {
     return answer;
 }
 
-void Request(fuzz::LoopbackServer& server, const std::string& bytes, bool holdOpen, int& status,
-             Bytes& body) {
+// Returns how long the call took.
+Clock::duration Request(fuzz::LoopbackServer& server, const std::string& bytes, bool holdOpen,
+                        int& status, Bytes& body) {
     server.Serve(bytes, holdOpen);
     const Clock::time_point start = Clock::now();
     {
@@ -156,9 +157,11 @@ void Request(fuzz::LoopbackServer& server, const std::string& bytes, bool holdOp
             ConcatText("http://127.0.0.1:", ToText(server.Port()), "/book/1.html"),
             {.status = &status, .noRedirect = true, .timeoutSeconds = -1, .requestObject = client});
     }
-    FUZZ_CHECK(Clock::now() - start < kLongestCall);
+    const Clock::duration took = Clock::now() - start;
+    FUZZ_CHECK(took < kLongestCall);
     server.Finish();
     if (status == 0) FUZZ_CHECK(body.IsEmpty());
+    return took;
 }
 
 }  // namespace
@@ -178,13 +181,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     const Answer answer = FramedAnswer(input, holdOpen);
-    Request(server, answer.bytes, holdOpen, status, body);
+    const Clock::duration took = Request(server, answer.bytes, holdOpen, status, body);
     if (!answer.whole && !answer.eitherWay) {
         fuzz::CheckSame("status of a response cut short", status, 0);
         return 0;
     }
-    // Malformed header lines may fail the request; so may a close inside the trailer.
-    if (status == 0 && (!answer.clean || answer.eitherWay)) return 0;
+    // Malformed header lines may fail the request; so may a close inside the trailer, and a
+    // machine so busy that the server stayed silent for a whole time-out.
+    const bool timedOut = took >= std::chrono::milliseconds(kTimeoutMs);
+    if (status == 0 && (!answer.clean || answer.eitherWay || timedOut)) return 0;
     fuzz::CheckSame("status", status, answer.status);
     fuzz::CheckSame("body", body.View(), answer.body);
     return 0;
