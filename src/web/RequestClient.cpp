@@ -225,7 +225,10 @@ void RequestClient::Send(std::string_view body) {
         long status = 0;
         curl_easy_getinfo(easy_, CURLINFO_RESPONSE_CODE, &status);
         status_ = static_cast<int>(status);
-    } else {
+    }
+    // An answer whose status line holds no status code is no HTTP response: it fails too, so
+    // that status 0 always comes with an empty body.
+    if (status_ == 0) {
         ClearResponse();
     }
 }

@@ -126,6 +126,20 @@ TEST_F(WebRequestFailureTest, ConnectionDroppedInsideTheHeaderBlockFails) {
     EXPECT_EQ(status, 204);
 }
 
+// A status line without a status code gives status 0, and status 0 always comes with an empty
+// body, whatever body the lines after it frame.
+TEST_F(WebRequestFailureTest, AnswerWithoutAStatusCodeFails) {
+    const std::string noStatusCode[] = {
+        "HTTP/200\xCF\xD1 0 OK\r\nContent-Length: 5\r\n\r\nhello",
+        "HTTP/200 OK\r\nContent-Length: 5\r\n\r\nhello",
+    };
+    for (const std::string& answer : noStatusCode) {
+        int status = -1;
+        EXPECT_EQ(RequestRawAnswer(answer, status), "") << answer;
+        EXPECT_EQ(status, 0) << answer;
+    }
+}
+
 // Each case waits on a server that answers only after 1.5 s. Run side by side to keep the
 // test short.
 TEST_F(WebRequestFailureTest, TimeoutVariants) {
