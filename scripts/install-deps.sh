@@ -10,6 +10,7 @@ packages=(
   libcpp-httplib-dev libssl-dev            # loopback test servers (HTTP and HTTPS)
   googletest libgtest-dev libgmock-dev     # tests
   libbenchmark-dev                         # benchmarks
+  clang libclang-rt-14-dev                 # fuzz targets: clang and its libFuzzer runtime
   openssl                                  # makes the test servers' self-signed certificates
   xauth                                    # harmless; lets the window open over ssh -X
 )

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs every test: the normal build, AddressSanitizer
-# with UndefinedBehaviorSanitizer, and ThreadSanitizer. Any failure or sanitizer report fails.
+# with UndefinedBehaviorSanitizer, and ThreadSanitizer, then every stored fuzz regression input and
+# every fuzz target for a short while. Any failure or sanitizer report fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -23,3 +24,4 @@ run_suite() {  # name, extra cmake arguments...
 run_suite normal -DBUILD_BENCHMARKS=ON  # the benchmark programs must at least build
 run_suite asan -DSANITIZE=address -DCMAKE_BUILD_TYPE=Debug
 run_suite tsan -DSANITIZE=thread -DCMAKE_BUILD_TYPE=RelWithDebInfo
+FUZZ_JOBS=$jobs bash scripts/fuzz.sh 15  # every regression input, then each target for 15 s

@@ -63,6 +63,7 @@ struct RequestClient::Transfer {
     HeaderList proxyHeaders;
     std::chrono::milliseconds idleLimit{0};  // 0: no limit
     bool connected = false;
+    bool headEnded = false;  // the latest response's header block reached its empty line
     Clock::time_point lastActivity = Clock::now();
     curl_off_t downloaded = 0;
     curl_off_t uploaded = 0;
@@ -88,7 +89,8 @@ struct RequestClient::Transfer {
     }
 
     // Keeps the header lines of the latest response only: a status line starts a new one
-    // (after a redirect, an interim 100 or a proxy's CONNECT answer).
+    // (after a redirect, an interim 100 or a proxy's CONNECT answer). The empty line marks its
+    // header block as whole.
     static size_t OnHeader(char* data, size_t size, size_t count, void* self) noexcept {
         auto* transfer = static_cast<Transfer*>(self);
         auto& lines = transfer->client->responseHeaderLines_;
@@ -96,7 +98,10 @@ struct RequestClient::Transfer {
         while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
         if (line.starts_with("HTTP/")) {
             lines.clear();
-        } else if (!line.empty()) {
+            transfer->headEnded = false;
+        } else if (line.empty()) {
+            transfer->headEnded = true;
+        } else {
             try {
                 lines.emplace_back(line);
             } catch (...) {
@@ -215,11 +220,16 @@ void RequestClient::Send(std::string_view body) {
     if (!opened_ || WebRequestsAborted()) return;
     Transfer transfer;
     transfer.client = this;
-    if (Configure(transfer, body) && Perform(transfer)) {
+    // Curl takes a connection closed inside the header block for the end of a response with
+    // no body; such a response was cut short, and fails like one cut inside its body.
+    if (Configure(transfer, body) && Perform(transfer) && transfer.headEnded) {
         long status = 0;
         curl_easy_getinfo(easy_, CURLINFO_RESPONSE_CODE, &status);
         status_ = static_cast<int>(status);
-    } else {
+    }
+    // An answer whose status line holds no status code is no HTTP response: it fails too, so
+    // that status 0 always comes with an empty body.
+    if (status_ == 0) {
         ClearResponse();
     }
 }

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 
 #include <chrono>
+#include <string>
 #include <thread>
 
 #include "WebTestSupport.h"
+#include "support/Sockets.h"
 #include "web/WebRequest.h"
 
 namespace {
@@ -78,6 +81,61 @@ TEST_F(WebRequestFailureTest, ConnectionDroppedMidBodyGivesEmptyBody) {
     int status = -1;
     EXPECT_EQ(AsString(WebRequest(server_.Url("/cut"), {.status = &status})), "");
     EXPECT_EQ(status, 0);
+}
+
+// Answers one request with exactly the given bytes, then closes the connection.
+std::string RequestRawAnswer(const std::string& answer, int& status) {
+    int port = 0;
+    const loopback::Socket listener = loopback::ListenOnLoopback(port);
+    std::jthread server([&] {
+        const loopback::Socket connection(::accept(listener.Fd(), nullptr, nullptr));
+        std::string request;
+        char buffer[4096];
+        while (request.find("\r\n\r\n") == std::string::npos) {
+            const ssize_t got = ::recv(connection.Fd(), buffer, sizeof buffer, 0);
+            if (got <= 0) return;
+            request.append(buffer, static_cast<std::size_t>(got));
+        }
+        connection.SendAll(answer);
+    });
+    const RequestObject client = CreateRequestObject();
+    return AsString(WebRequest("http://127.0.0.1:" + std::to_string(port) + "/page",
+                               {.status = &status, .requestObject = client}));
+}
+
+// A connection closed inside the header block cuts the response short, as one closed inside
+// the body does, whatever the lines that did arrive promise.
+TEST_F(WebRequestFailureTest, ConnectionDroppedInsideTheHeaderBlockFails) {
+    const std::string cutShort[] = {
+        "HTTP/1.1 200 OK\r\nX-A: 1",
+        "HTTP/1.1 301 \r\nContent-Length: 0\r\n",  // only the empty line is missing
+        "HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r",
+    };
+    for (const std::string& answer : cutShort) {
+        int status = -1;
+        EXPECT_EQ(RequestRawAnswer(answer, status), "") << answer;
+        EXPECT_EQ(status, 0) << answer;
+    }
+    int status = -1;
+    EXPECT_EQ(RequestRawAnswer("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok", status), "ok");
+    EXPECT_EQ(status, 200);
+    // No length: the body runs to the close, also when it is empty.
+    EXPECT_EQ(RequestRawAnswer("HTTP/1.1 204 No Content\r\n\r\n", status), "");
+    EXPECT_EQ(status, 204);
+}
+
+// A status line without a status code gives status 0, and status 0 always comes with an empty
+// body, whatever body the lines after it frame.
+TEST_F(WebRequestFailureTest, AnswerWithoutAStatusCodeFails) {
+    const std::string noStatusCode[] = {
+        "HTTP/200\xCF\xD1 0 OK\r\nContent-Length: 5\r\n\r\nhello",
+        "HTTP/200 OK\r\nContent-Length: 5\r\n\r\nhello",
+    };
+    for (const std::string& answer : noStatusCode) {
+        int status = -1;
+        EXPECT_EQ(RequestRawAnswer(answer, status), "") << answer;
+        EXPECT_EQ(status, 0) << answer;
+    }
 }
 
 // Each case waits on a server that answers only after 1.5 s. Run side by side to keep the
