@@ -82,11 +82,13 @@ for target in "${targets[@]}"; do
 done
 wait
 
+passed=0
 failed=0
 echo "=== fuzz: ${seconds} s per target ==="
 for target in "${targets[@]}"; do
   line=$(cat "$build/logs/$target.result" 2>/dev/null || echo "$target did not report")
   echo "$line"
-  case "$line" in *"no crash") ;; *) failed=1 ;; esac
+  case "$line" in *"no crash") passed=$((passed + 1)) ;; *) failed=$((failed + 1)) ;; esac
 done
-exit "$failed"
+echo "fuzz: $passed passed, $failed failed"  # one closing line, in the form test runners end on
+[ "$failed" -eq 0 ]
