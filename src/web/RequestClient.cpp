@@ -1,22 +1,15 @@
 #include "web/RequestClient.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "web/AddressEscaping.h"
+#include "web/AsciiCase.h"
 
 namespace {
 
-bool SameName(std::string_view a, std::string_view b) {
-    return std::ranges::equal(
-        a, b, [](unsigned char x, unsigned char y) { return std::tolower(x) == std::tolower(y); });
-}
-
 bool IsWebAddress(std::string_view url) {
-    constexpr std::string_view kSchemes[] = {"http://", "https://"};
-    return std::ranges::any_of(kSchemes, [url](std::string_view scheme) {
-        return url.size() >= scheme.size() && SameName(url.substr(0, scheme.size()), scheme);
-    });
+    return StartsWithIgnoringAsciiCase(url, "http://") ||
+           StartsWithIgnoringAsciiCase(url, "https://");
 }
 
 }  // namespace
@@ -71,7 +64,7 @@ void RequestClient::SetRequestHeader(const Text& name, const Text& value) {
         return;
     }
     for (auto& [setName, setValue] : requestHeaders_) {
-        if (SameName(setName, name.View())) {
+        if (EqualIgnoringAsciiCase(setName, name.View())) {
             setValue = value.Str();
             return;
         }

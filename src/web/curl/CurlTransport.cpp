@@ -1,5 +1,4 @@
 #include <curl/curl.h>
-#include <strings.h>
 
 #include <algorithm>
 #include <chrono>
@@ -7,6 +6,7 @@
 #include <limits>
 #include <memory>
 
+#include "web/AsciiCase.h"
 #include "web/HttpTransport.h"
 #include "web/WebRequest.h"
 #include "web/curl/CertificateCheck.h"
@@ -40,18 +40,10 @@ void AppendLine(HeaderList& list, const std::string& line) {
     }
 }
 
-bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
-    return text.size() >= prefix.size() &&
-           strncasecmp(text.data(), prefix.data(), prefix.size()) == 0;
-}
-
-bool SameName(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && strncasecmp(a.data(), b.data(), a.size()) == 0;
-}
-
 bool HasHeader(const HeaderFields& headers, std::string_view name) {
-    return std::any_of(headers.begin(), headers.end(),
-                       [name](const auto& header) { return SameName(header.first, name); });
+    return std::any_of(headers.begin(), headers.end(), [name](const auto& header) {
+        return EqualIgnoringAsciiCase(header.first, name);
+    });
 }
 
 TransferFailure FailureOf(CURLcode code) {
@@ -185,11 +177,11 @@ void ConfigureHeaders(CURL* easy, Transfer& transfer, const TransferRequest& req
     // a tunnel. So they also reach the proxy, and only the proxy, when a redirect turns an
     // http address into an https one. Without a proxy they are not sent at all.
     const bool viaProxy = !request.proxy.empty();
-    const bool tunnel = viaProxy && StartsWithIgnoringCase(request.url, "https://");
+    const bool tunnel = viaProxy && StartsWithIgnoringAsciiCase(request.url, "https://");
     const HeaderFields& headers = *request.headers;
     curl_easy_setopt(easy, CURLOPT_HEADEROPT, CURLHEADER_SEPARATE);
     for (const auto& [name, value] : headers) {
-        const bool forProxy = SameName(name, "Proxy-Authorization");
+        const bool forProxy = EqualIgnoringAsciiCase(name, "Proxy-Authorization");
         if (forProxy && !viaProxy) continue;
         // "Name;" is how curl sends a header with an empty value.
         const std::string line = value.empty() ? name + ";" : name + ": " + value;
