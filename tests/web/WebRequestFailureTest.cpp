@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <sys/socket.h>
 
 #include <chrono>
 #include <string>
@@ -88,13 +87,12 @@ std::string RequestRawAnswer(const std::string& answer, int& status) {
     int port = 0;
     const loopback::Socket listener = loopback::ListenOnLoopback(port);
     std::jthread server([&] {
-        const loopback::Socket connection(::accept(listener.Fd(), nullptr, nullptr));
+        const loopback::Socket connection = loopback::AcceptConnection(listener);
         std::string request;
-        char buffer[4096];
         while (request.find("\r\n\r\n") == std::string::npos) {
-            const ssize_t got = ::recv(connection.Fd(), buffer, sizeof buffer, 0);
-            if (got <= 0) return;
-            request.append(buffer, static_cast<std::size_t>(got));
+            const std::string got = loopback::ReceiveSome(connection);
+            if (got.empty()) return;
+            request += got;
         }
         connection.SendAll(answer);
     });
