@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "WebTestSupport.h"
+#include "support/Platform.h"
 #include "support/Sockets.h"
 #include "web/WebRequest.h"
 
@@ -110,6 +111,9 @@ TEST_F(WebRequestFailureTest, ConnectionDroppedInsideTheHeaderBlockFails) {
         "HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r",
     };
     for (const std::string& answer : cutShort) {
+        // Wine's WinHTTP takes a connection closed inside the header block for the end of the
+        // head and gives the answer as whole; the transport cannot tell the two apart.
+        if (loopback::RunsUnderWine()) continue;
         int status = -1;
         EXPECT_EQ(RequestRawAnswer(answer, status), "") << answer;
         EXPECT_EQ(status, 0) << answer;

@@ -192,6 +192,10 @@ void ApplySettings(HopRequest& request, const RequestHop& hop) {
     WinHttpSetTimeouts(request.Handle(), t.resolveMs > 0 ? t.resolveMs : 0,
                        StackTimeout(t.connectMs), StackTimeout(t.sendMs),
                        StackTimeout(t.receiveMs));
+    // The wait for the answer's head is bounded by the receive limit too.
+    DWORD receiveMs = static_cast<DWORD>(StackTimeout(t.receiveMs));
+    WinHttpSetOption(request.Handle(), WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, &receiveMs,
+                     sizeof receiveMs);
     // Redirects are followed by the transport, cookies kept by the caller.
     DWORD disabled = WINHTTP_DISABLE_COOKIES | WINHTTP_DISABLE_REDIRECTS;
     WinHttpSetOption(request.Handle(), WINHTTP_OPTION_DISABLE_FEATURE, &disabled, sizeof disabled);
@@ -248,8 +252,11 @@ TransferFailure SendAndReceive(HopRequest& request, const RequestHop& hop) {
     ExpectCompletion(call);
     const bool sent = WinHttpSendRequest(request.Handle(), WINHTTP_NO_ADDITIONAL_HEADERS, 0, body,
                                          length, length, request.Key());
-    TransferFailure failure = Await(request, sent, Completion::kSent,
-                                    DeadlineAfter({t.resolveMs, t.connectMs, t.sendMs}));
+    // Wine's WinHTTP reads the answer's head before it reports the request sent, so the
+    // receive limit counts here as well.
+    TransferFailure failure =
+        Await(request, sent, Completion::kSent,
+              DeadlineAfter({t.resolveMs, t.connectMs, t.sendMs, t.receiveMs}));
     if (failure != TransferFailure::kNone) return failure;
     ExpectCompletion(call);
     const bool receiving = WinHttpReceiveResponse(request.Handle(), nullptr);

@@ -41,8 +41,8 @@ const char* ReasonPhrase(int status) {
 }
 
 std::string ResponseHead(const Reply& reply) {
-    std::string head = "HTTP/1.1 " + std::to_string(reply.status) + " " +
-                       ReasonPhrase(reply.status) + "\r\n";
+    std::string head =
+        "HTTP/1.1 " + std::to_string(reply.status) + " " + ReasonPhrase(reply.status) + "\r\n";
     for (const HeaderField& header : reply.headers) {
         head += header.name + ": " + header.value + "\r\n";
     }
@@ -99,10 +99,9 @@ struct LoopbackServer::Impl {
             const std::lock_guard lock(mutex);
             if (stopping) return;
             const int number = ++connections;
-            connectionThreads.emplace_back(
-                [this, number, socket = std::move(client)]() mutable {
-                    Serve(std::move(socket), number);
-                });
+            connectionThreads.emplace_back([this, number, socket = std::move(client)]() mutable {
+                Serve(std::move(socket), number);
+            });
         }
     }
 
