@@ -1,10 +1,5 @@
 #include "support/RequestRelay.h"
 
-#include <poll.h>
-#include <sys/socket.h>
-
-#include <cerrno>
-
 #include "support/RequestParsing.h"
 
 namespace loopback {
@@ -145,19 +140,14 @@ void RequestRelay::Serve(Socket client, int number) {
         connection.passThrough = !recordRequests_;
     }
     for (;;) {
-        pollfd fds[3] = {{connection.client.Fd(), POLLIN, 0},
-                         {connection.server.Fd(), POLLIN, 0},
-                         {stop_.ReadFd(), POLLIN, 0}};
-        if (::poll(fds, 3, -1) < 0) {
-            if (errno == EINTR) continue;
-            return;
-        }
-        if (fds[2].revents != 0) return;
-        if (fds[0].revents != 0) {
+        const Readiness ready =
+            WaitEitherReadable(connection.client.Fd(), connection.server.Fd(), stop_);
+        if (ready.stopped) return;
+        if (ready.first) {
             const std::string bytes = ReceiveSome(connection.client);
             if (bytes.empty() || !FromClient(connection, bytes)) return;
         }
-        if (connection.server.IsOpen() && fds[1].revents != 0) {
+        if (connection.server.IsOpen() && ready.second) {
             const std::string bytes = ReceiveSome(connection.server);
             if (bytes.empty() || !connection.client.SendAll(bytes)) return;
         }

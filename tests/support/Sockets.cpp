@@ -110,6 +110,18 @@ bool WaitReadable(int fd, const WakePipe& stop) {
     }
 }
 
+Readiness WaitEitherReadable(int first, int second, const WakePipe& stop) {
+    pollfd fds[3] = {{first, POLLIN, 0}, {second, POLLIN, 0}, {stop.ReadFd(), POLLIN, 0}};
+    for (;;) {
+        if (::poll(fds, 3, -1) < 0) {
+            if (errno == EINTR) continue;
+            return {.stopped = true};
+        }
+        if (fds[2].revents != 0) return {.stopped = true};
+        return {.first = fds[0].revents != 0, .second = fds[1].revents != 0};
+    }
+}
+
 Socket AcceptConnection(const Socket& listener) {
     return Socket(::accept4(listener.Fd(), nullptr, nullptr, SOCK_CLOEXEC));
 }

@@ -49,6 +49,14 @@ Socket ConnectToLoopback(int port);
 void SendPromptly(const Socket& socket);
 // Waits until fd is readable or the pipe is signalled; false when the pipe was signalled.
 bool WaitReadable(int fd, const WakePipe& stop);
+// Which of two sockets has bytes (or an end) to read, after waiting for either; stopped when
+// the pipe was signalled or the wait failed. A socket that is not open is not waited for.
+struct Readiness {
+    bool first = false;
+    bool second = false;
+    bool stopped = false;
+};
+Readiness WaitEitherReadable(int first, int second, const WakePipe& stop);
 // The next connection on a listening socket (closed when accepting failed).
 Socket AcceptConnection(const Socket& listener);
 // The bytes one read gives, or "" when the peer closed or the read failed.

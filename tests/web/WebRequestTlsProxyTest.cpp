@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "ScopedEnvironment.h"
 #include "WebTestSupport.h"
 #include "web/WebRequest.h"
 
@@ -11,8 +10,20 @@ using loopback::LoopbackProxy;
 using loopback::LoopbackServer;
 using loopback::Scheme;
 using web_test::AsString;
+using web_test::HeadersAfterHost;
 using web_test::ScopedEnvironment;
 using web_test::TextReply;
+
+// Wine's WinHTTP compares the proxy's host name with the server's, not their ports: a proxy
+// named 127.0.0.1 in front of a server on 127.0.0.1 gets origin-form requests and no tunnel.
+// Under Wine the tests name the proxy "localhost".
+std::string ProxyAddress(const LoopbackProxy& proxy) {
+    return loopback::RunsUnderWine() ? "localhost:" + std::to_string(proxy.Port())
+                                     : proxy.Address();
+}
+
+constexpr const char* kNoHttpsServer =
+    "the Windows build has no HTTPS test server: no TLS library exists for MinGW here";
 
 TEST(WebRequestTls, IgnorableCertificateErrorsPassOthersFail) {
     struct Case {
@@ -25,7 +36,7 @@ TEST(WebRequestTls, IgnorableCertificateErrorsPassOthersFail) {
     };
     for (const Case& c : cases) {
         LoopbackServer server(Scheme::Https, c.certificate);
-        ASSERT_TRUE(server.IsRunning());
+        if (!server.IsRunning()) GTEST_SKIP() << kNoHttpsServer;
         server.Handle("/s", TextReply("secure"));
         int status = -1;
         // "localhost" is the certificate's name; 127.0.0.1 is not, and that error is ignored too.
@@ -54,7 +65,7 @@ TEST_F(WebRequestProxyTest, CredentialsGoToTheProxyOnly) {
         {"", "secret", 1, nullptr},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(AsString(WebRequest(server_.Url("/p"), {.proxy = proxy_.Address(),
+        EXPECT_EQ(AsString(WebRequest(server_.Url("/p"), {.proxy = ProxyAddress(proxy_),
                                                           .proxyUser = c.user,
                                                           .proxyPassword = c.password,
                                                           .proxyAuthMode = c.authMode})),
@@ -63,10 +74,15 @@ TEST_F(WebRequestProxyTest, CredentialsGoToTheProxyOnly) {
         EXPECT_EQ(atProxy.target, server_.Url("/p"));
         // The credentials travel on the list meant for the proxy alone, sent after the
         // request's own headers.
-        std::vector<std::string> names = {"Host", "Accept", "Referer", "Accept-Language",
-                                          "User-Agent"};
+        std::vector<std::string> names = {"Accept", "Referer", "Accept-Language", "User-Agent"};
         if (c.expected != nullptr) names.push_back("Proxy-Authorization");
-        EXPECT_EQ(atProxy.HeaderNames(), names);
+        ASSERT_FALSE(atProxy.headers.empty());
+        EXPECT_EQ(atProxy.headers.front().name, "Host");
+        std::vector<std::string> sentNames;
+        for (const loopback::HeaderField& header : HeadersAfterHost(atProxy)) {
+            sentNames.push_back(header.name);
+        }
+        EXPECT_EQ(sentNames, names);
         const std::string* sent = atProxy.Find("Proxy-Authorization");
         if (c.expected == nullptr) {
             EXPECT_EQ(sent, nullptr) << c.user << c.authMode;
@@ -101,7 +117,8 @@ TEST(WebRequestProxyEnvironment, NoProxyListDoesNotBypassAGivenProxy) {
         LoopbackServer server;
         LoopbackProxy proxy;
         server.Handle("/p", TextReply("proxied"));
-        EXPECT_EQ(AsString(WebRequest(server.Url("/p"), {.proxy = proxy.Address()})), "proxied");
+        EXPECT_EQ(AsString(WebRequest(server.Url("/p"), {.proxy = ProxyAddress(proxy)})),
+                  "proxied");
         const std::vector<loopback::RecordedRequest> atProxy = proxy.Requests();
         ASSERT_EQ(atProxy.size(), 1u) << c.name << "=" << c.value;
         EXPECT_EQ(atProxy[0].target, server.Url("/p"));
@@ -111,7 +128,7 @@ TEST(WebRequestProxyEnvironment, NoProxyListDoesNotBypassAGivenProxy) {
 // Without a proxy given the request goes direct, whatever proxy the environment names.
 TEST(WebRequestProxyEnvironment, EnvironmentProxyIsNotUsed) {
     LoopbackProxy proxy;
-    const ScopedEnvironment environment("http_proxy", "http://" + proxy.Address());
+    const ScopedEnvironment environment("http_proxy", "http://" + ProxyAddress(proxy));
     LoopbackServer server;
     server.Handle("/p", TextReply("direct"));
     EXPECT_EQ(AsString(WebRequest(server.Url("/p"))), "direct");
@@ -121,20 +138,23 @@ TEST(WebRequestProxyEnvironment, EnvironmentProxyIsNotUsed) {
 // The test proxy reaches servers on this machine only; anything else gets 502 and no traffic.
 TEST_F(WebRequestProxyTest, ProxyRefusesServersOffThisMachine) {
     int status = 0;
-    EXPECT_EQ(
-        AsString(WebRequest("http://192.0.2.1/p", {.status = &status, .proxy = proxy_.Address()})),
-        "");
+    EXPECT_EQ(AsString(WebRequest("http://192.0.2.1/p",
+                                  {.status = &status, .proxy = ProxyAddress(proxy_)})),
+              "");
     EXPECT_EQ(status, 502);
-    EXPECT_EQ(proxy_.Requests().back().target, "http://192.0.2.1/p");
+    // Wine's WinHTTP writes the default port into the address it gives a proxy.
+    EXPECT_EQ(proxy_.Requests().back().target,
+              loopback::RunsUnderWine() ? "http://192.0.2.1:80/p" : "http://192.0.2.1/p");
 }
 
 TEST_F(WebRequestProxyTest, HttpsGoesThroughATunnelWithCredentialsOnConnect) {
     LoopbackServer secure(Scheme::Https);
+    if (!secure.IsRunning()) GTEST_SKIP() << kNoHttpsServer;
     secure.Handle("/s", TextReply("tunnelled"));
-    EXPECT_EQ(
-        AsString(WebRequest(secure.Url("/s"),
-                            {.proxy = proxy_.Address(), .proxyUser = "u", .proxyPassword = "p"})),
-        "tunnelled");
+    EXPECT_EQ(AsString(WebRequest(
+                  secure.Url("/s"),
+                  {.proxy = ProxyAddress(proxy_), .proxyUser = "u", .proxyPassword = "p"})),
+              "tunnelled");
     const std::vector<loopback::RecordedRequest> atProxy = proxy_.Requests();
     ASSERT_EQ(atProxy.size(), 1u);
     EXPECT_EQ(atProxy[0].method, "CONNECT");
@@ -157,13 +177,14 @@ TEST(WebRequestProxyRedirect, CredentialsFollowARedirectIntoATunnelAndStayWithTh
     } const cases[] = {{"authenticating", kCredentials}, {"open", ""}};
     for (const Case& c : cases) {
         LoopbackServer secure(Scheme::Https);
+        if (!secure.IsRunning()) GTEST_SKIP() << kNoHttpsServer;
         secure.Handle("/s", TextReply("tunnelled"));
         LoopbackServer plain;
         plain.Redirect("/r", secure.Url("/s"));
         LoopbackProxy proxy(c.required);
         int status = 0;
         EXPECT_EQ(AsString(WebRequest(plain.Url("/r"), {.status = &status,
-                                                        .proxy = proxy.Address(),
+                                                        .proxy = ProxyAddress(proxy),
                                                         .proxyUser = "u",
                                                         .proxyPassword = "p"})),
                   "tunnelled")

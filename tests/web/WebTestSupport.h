@@ -1,10 +1,13 @@
 #pragma once
 
+#include <cstdlib>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "support/LoopbackServer.h"
+#include "support/Platform.h"
 #include "text/Text.h"
 
 // Shared pieces of the web tests.
@@ -32,5 +35,28 @@ inline std::vector<loopback::HeaderField> HeadersAfterHost(
     if (!headers.empty() && headers.back() == stackOwn) headers.pop_back();
     return headers;
 }
+
+// Sets an environment variable for the scope and then restores it. Make it while no other
+// thread reads the environment (the loopback servers' threads never do): nothing guards it.
+class ScopedEnvironment {
+  public:
+    ScopedEnvironment(std::string name, const std::string& value) : name_(std::move(name)) {
+        if (const char* old = std::getenv(name_.c_str())) old_ = old;
+        loopback::SetEnvironment(name_, value);
+    }
+    ~ScopedEnvironment() {
+        if (old_) {
+            loopback::SetEnvironment(name_, *old_);
+        } else {
+            loopback::UnsetEnvironment(name_);
+        }
+    }
+    ScopedEnvironment(const ScopedEnvironment&) = delete;
+    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+
+  private:
+    std::string name_;
+    std::optional<std::string> old_;
+};
 
 }  // namespace web_test

@@ -206,9 +206,9 @@ void ApplySettings(HopRequest& request, const RequestHop& hop) {
     }
 }
 
-// The header lines this hop sends, Host first. The proxy credentials go as a header only to a
-// proxy that receives the request itself (http); an https request reaches the server through a
-// tunnel, and its credentials are WinHTTP's to send on the tunnel's CONNECT.
+// The header lines this hop sends: Host first, the proxy's credentials last. They go as a
+// header only to a proxy that receives the request itself (http); an https request reaches the
+// server through a tunnel, and its credentials are WinHTTP's to send on the tunnel's CONNECT.
 std::wstring HeaderBlock(const RequestHop& hop) {
     const TransferRequest& transfer = *hop.transfer;
     const bool viaProxy = !transfer.proxy.empty();
@@ -217,14 +217,17 @@ std::wstring HeaderBlock(const RequestHop& hop) {
         block += "Host: " + HostHeaderValue(hop.address) + "\r\n";
     }
     for (const auto& [name, value] : *transfer.headers) {
-        if (EqualIgnoringAsciiCase(name, "Proxy-Authorization") &&
-            (!viaProxy || hop.address.secure))
-            continue;
-        if (!hop.sameOrigin && (EqualIgnoringAsciiCase(name, "Cookie") ||
-                                EqualIgnoringAsciiCase(name, "Authorization"))) {
+        const bool leftBehind =
+            EqualIgnoringAsciiCase(name, "Cookie") || EqualIgnoringAsciiCase(name, "Authorization");
+        if (EqualIgnoringAsciiCase(name, "Proxy-Authorization") ||
+            (!hop.sameOrigin && leftBehind)) {
             continue;
         }
         block += name + ": " + value + "\r\n";
+    }
+    const std::string* proxyCredentials = FindHeader(*transfer.headers, "Proxy-Authorization");
+    if (proxyCredentials != nullptr && viaProxy && !hop.address.secure) {
+        block += "Proxy-Authorization: " + *proxyCredentials + "\r\n";
     }
     return ToStackText(block);
 }

@@ -1,9 +1,19 @@
 #include "support/Platform.h"
 
+#include <cstdlib>
+
 namespace loopback {
 
 bool RunsUnderWine() {
     return false;
+}
+
+void SetEnvironment(const std::string& name, const std::string& value) {
+    ::setenv(name.c_str(), value.c_str(), 1);
+}
+
+void UnsetEnvironment(const std::string& name) {
+    ::unsetenv(name.c_str());
 }
 
 }  // namespace loopback

@@ -139,6 +139,19 @@ bool WaitReadable(int fd, const WakePipe& stop) {
     return true;
 }
 
+Readiness WaitEitherReadable(int first, int second, const WakePipe& stop) {
+    constexpr SHORT kEvents = POLLRDNORM;
+    WSAPOLLFD fds[3] = {{ToSocket(stop.ReadFd()), kEvents, 0}};
+    ULONG count = 1;
+    const int firstAt = first >= 0 ? static_cast<int>(count++) : -1;
+    if (firstAt >= 0) fds[firstAt] = {ToSocket(first), kEvents, 0};
+    const int secondAt = second >= 0 ? static_cast<int>(count++) : -1;
+    if (secondAt >= 0) fds[secondAt] = {ToSocket(second), kEvents, 0};
+    if (::WSAPoll(fds, count, -1) < 0 || fds[0].revents != 0) return {.stopped = true};
+    return {.first = firstAt >= 0 && fds[firstAt].revents != 0,
+            .second = secondAt >= 0 && fds[secondAt].revents != 0};
+}
+
 Socket AcceptConnection(const Socket& listener) {
     return Socket(ToFd(::accept(ToSocket(listener.Fd()), nullptr, nullptr)));
 }
