@@ -14,6 +14,7 @@
 #include "web/Base64.h"
 #include "web/winhttp/AsyncCall.h"
 #include "web/winhttp/InternetHandle.h"
+#include "web/winhttp/ServerCertificate.h"
 #include "web/winhttp/StackText.h"
 
 namespace {
@@ -358,6 +359,10 @@ TransferFailure RunOnRequest(HopRequest& request, const RequestHop& hop, HopAnsw
         failure = SendAndReceive(request, hop);
     }
     if (failure != TransferFailure::kNone) return failure;
+    if (hop.address.secure &&
+        !ServerCertificateAcceptable(request.Handle(), hop.transfer->ignoredCertificateErrors)) {
+        return TransferFailure::kCertificate;
+    }
 
     answer.result.status = QueryStatus(request.Handle());
     if (answer.result.status == 0) return TransferFailure::kCutShort;
