@@ -370,9 +370,12 @@ TransferFailure RunOnRequest(HopRequest& request, const RequestHop& hop, HopAnsw
     answer.location = FromStackText(QueryText(request.Handle(), WINHTTP_QUERY_LOCATION));
     failure = ReadBody(request, hop, answer.result.body);
     if (failure != TransferFailure::kNone) return failure;
-    // A connection closed before the announced length arrived cut the body short.
+    // A connection closed before the announced length arrived cut the body short. A HEAD
+    // answer, a 204 and a 304 announce the length of a body they never carry.
+    const int status = answer.result.status;
+    const bool carriesBody = hop.method != "HEAD" && status != 204 && status != 304;
     const std::optional<std::uint64_t> announced = AnnouncedLength(answer.result.headerLines);
-    if (hop.method != "HEAD" && announced && answer.result.body.size() < *announced) {
+    if (carriesBody && announced && answer.result.body.size() < *announced) {
         return TransferFailure::kCutShort;
     }
     return TransferFailure::kNone;
