@@ -14,7 +14,9 @@
 #include "web/Base64.h"
 #include "web/winhttp/AsyncCall.h"
 #include "web/winhttp/InternetHandle.h"
+#include "web/winhttp/ResponseHead.h"
 #include "web/winhttp/ServerCertificate.h"
+#include "web/winhttp/StackCodes.h"
 #include "web/winhttp/StackText.h"
 
 namespace {
@@ -32,60 +34,6 @@ const std::string* FindHeader(const HeaderFields& headers, std::string_view name
         if (EqualIgnoringAsciiCase(setName, name)) return &value;
     }
     return nullptr;
-}
-
-TransferFailure FailureOf(DWORD error, DWORD secureFailure) {
-    switch (error) {
-        case ERROR_WINHTTP_OPERATION_CANCELLED:
-            return TransferFailure::kAborted;
-        case ERROR_WINHTTP_INVALID_URL:
-        case ERROR_WINHTTP_UNRECOGNIZED_SCHEME:
-        case ERROR_INVALID_PARAMETER:
-            return TransferFailure::kBadRequest;
-        case ERROR_WINHTTP_NAME_NOT_RESOLVED:
-            return TransferFailure::kNameLookup;
-        case ERROR_WINHTTP_CANNOT_CONNECT:
-            return TransferFailure::kConnect;
-        case ERROR_WINHTTP_TIMEOUT:
-            return TransferFailure::kTimedOut;
-        case ERROR_WINHTTP_INVALID_SERVER_RESPONSE:
-        case ERROR_WINHTTP_CONNECTION_ERROR:
-            return secureFailure != 0 ? TransferFailure::kCertificate : TransferFailure::kCutShort;
-        case ERROR_WINHTTP_SECURE_FAILURE:
-        case ERROR_WINHTTP_SECURE_FAILURE_PROXY:
-        case ERROR_WINHTTP_SECURE_CHANNEL_ERROR:
-        case ERROR_WINHTTP_SECURE_INVALID_CA:
-        case ERROR_WINHTTP_SECURE_INVALID_CERT:
-        case ERROR_WINHTTP_SECURE_CERT_CN_INVALID:
-        case ERROR_WINHTTP_SECURE_CERT_DATE_INVALID:
-        case ERROR_WINHTTP_SECURE_CERT_WRONG_USAGE:
-        case ERROR_WINHTTP_SECURE_CERT_REVOKED:
-        case ERROR_WINHTTP_SECURE_CERT_REV_FAILED:
-            return TransferFailure::kCertificate;
-        case ERROR_NOT_ENOUGH_MEMORY:
-        case ERROR_OUTOFMEMORY:
-            return TransferFailure::kTooLarge;
-        default:
-            return TransferFailure::kOther;
-    }
-}
-
-DWORD SecurityFlags(int ignoredCertificateErrors) {
-    struct Mapping {
-        int ours;
-        DWORD winhttp;
-    };
-    constexpr Mapping kMappings[] = {
-        {CertificateErrors::kUnknownAuthority, SECURITY_FLAG_IGNORE_UNKNOWN_CA},
-        {CertificateErrors::kWrongUsage, SECURITY_FLAG_IGNORE_CERT_WRONG_USAGE},
-        {CertificateErrors::kInvalidCommonName, SECURITY_FLAG_IGNORE_CERT_CN_INVALID},
-        {CertificateErrors::kInvalidDate, SECURITY_FLAG_IGNORE_CERT_DATE_INVALID},
-    };
-    DWORD flags = 0;
-    for (const Mapping& mapping : kMappings) {
-        if ((ignoredCertificateErrors & mapping.ours) != 0) flags |= mapping.winhttp;
-    }
-    return flags;
 }
 
 // WinHTTP takes 0 as "no time at all" for some phases; our 0 means no limit, its -1.
@@ -265,62 +213,6 @@ TransferFailure SendAndReceive(HopRequest& request, const RequestHop& hop) {
     ExpectCompletion(call);
     const bool receiving = WinHttpReceiveResponse(request.Handle(), nullptr);
     return Await(request, receiving, Completion::kHeaders, DeadlineAfter({t.receiveMs}));
-}
-
-int QueryStatus(HINTERNET request) {
-    DWORD status = 0;
-    DWORD size = sizeof status;
-    if (!WinHttpQueryHeaders(request, WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER,
-                             WINHTTP_HEADER_NAME_BY_INDEX, &status, &size,
-                             WINHTTP_NO_HEADER_INDEX)) {
-        return 0;
-    }
-    return static_cast<int>(status);
-}
-
-std::wstring QueryText(HINTERNET request, DWORD level) {
-    DWORD size = 0;
-    WinHttpQueryHeaders(request, level, WINHTTP_HEADER_NAME_BY_INDEX, WINHTTP_NO_OUTPUT_BUFFER,
-                        &size, WINHTTP_NO_HEADER_INDEX);
-    if (GetLastError() != ERROR_INSUFFICIENT_BUFFER || size == 0) return {};
-    std::wstring text(size / sizeof(wchar_t) + 1, L'\0');
-    if (!WinHttpQueryHeaders(request, level, WINHTTP_HEADER_NAME_BY_INDEX, text.data(), &size,
-                             WINHTTP_NO_HEADER_INDEX)) {
-        return {};
-    }
-    text.resize(size / sizeof(wchar_t));
-    return text;
-}
-
-// The response's header lines without its status line.
-std::vector<std::string> HeaderLines(HINTERNET request) {
-    const std::string raw = FromStackText(QueryText(request, WINHTTP_QUERY_RAW_HEADERS_CRLF));
-    std::vector<std::string> lines;
-    std::size_t start = raw.find("\r\n");
-    while (start != std::string::npos) {
-        start += 2;
-        const std::size_t end = raw.find("\r\n", start);
-        std::string line = raw.substr(start, end == std::string::npos ? end : end - start);
-        if (!line.empty()) lines.push_back(std::move(line));
-        start = end;
-    }
-    return lines;
-}
-
-// The Content-Length the answer announced, if any.
-std::optional<std::uint64_t> AnnouncedLength(const std::vector<std::string>& lines) {
-    constexpr std::string_view kName = "Content-Length:";
-    for (const std::string& line : lines) {
-        if (!StartsWithIgnoringAsciiCase(line, kName)) continue;
-        const std::size_t digits = line.find_first_not_of(' ', kName.size());
-        if (digits == std::string::npos) return std::nullopt;
-        try {
-            return std::stoull(line.substr(digits));
-        } catch (...) {
-            return std::nullopt;
-        }
-    }
-    return std::nullopt;
 }
 
 TransferFailure ReadBody(HopRequest& request, const RequestHop& hop, std::string& body) {
