@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
 #include "WebTestSupport.h"
 #include "web/WebRequest.h"
 
@@ -23,7 +27,28 @@ std::string ProxyAddress(const LoopbackProxy& proxy) {
 }
 
 constexpr const char* kNoHttpsServer =
-    "the Windows build has no HTTPS test server: no TLS library exists for MinGW here";
+    "no HTTPS test server: the Windows build has no TLS library, and no Linux test servers are "
+    "named in NC_HTTPS_TEST_PORTS";
+// The tunnel tests read what the HTTPS server received, so they need one in this process. Wine
+// 8's WinHTTP could not pass them anyway: it sends the request inside a tunnel in absolute form.
+constexpr const char* kNoHttpsServerHere =
+    "needs an HTTPS server in this process: the Windows build has no TLS library";
+
+// The address of an HTTPS test server of the given certificate that this process cannot run
+// itself (the Windows build has no TLS library): one of the Linux servers that CTest starts
+// beside the tests, whose ports NC_HTTPS_TEST_PORTS names. "" when there are none.
+std::string HostServerUrl(Certificate certificate, const std::string& path) {
+    const char* portsFile = std::getenv("NC_HTTPS_TEST_PORTS");
+    if (portsFile == nullptr) return "";
+    // Under Wine a Linux path names a file on drive Z:.
+    std::ifstream ports(loopback::RunsUnderWine() ? "Z:" + std::string(portsFile) : portsFile);
+    int selfSigned = 0, expired = 0, nonCa = 0;
+    if (!(ports >> selfSigned >> expired >> nonCa)) return "";
+    const int port = certificate == Certificate::SelfSigned ? selfSigned
+                     : certificate == Certificate::Expired  ? expired
+                                                            : nonCa;
+    return "https://127.0.0.1:" + std::to_string(port) + path;
+}
 
 TEST(WebRequestTls, IgnorableCertificateErrorsPassOthersFail) {
     struct Case {
@@ -36,11 +61,13 @@ TEST(WebRequestTls, IgnorableCertificateErrorsPassOthersFail) {
     };
     for (const Case& c : cases) {
         LoopbackServer server(Scheme::Https, c.certificate);
-        if (!server.IsRunning()) GTEST_SKIP() << kNoHttpsServer;
         server.Handle("/s", TextReply("secure"));
+        const std::string url =
+            server.IsRunning() ? server.Url("/s") : HostServerUrl(c.certificate, "/s");
+        if (url.empty()) GTEST_SKIP() << kNoHttpsServer;
         int status = -1;
         // "localhost" is the certificate's name; 127.0.0.1 is not, and that error is ignored too.
-        EXPECT_EQ(AsString(WebRequest(server.Url("/s"), {.status = &status})), c.expected);
+        EXPECT_EQ(AsString(WebRequest(url, {.status = &status})), c.expected);
         EXPECT_EQ(status, *c.expected ? 200 : 0);
     }
 }
@@ -149,7 +176,7 @@ TEST_F(WebRequestProxyTest, ProxyRefusesServersOffThisMachine) {
 
 TEST_F(WebRequestProxyTest, HttpsGoesThroughATunnelWithCredentialsOnConnect) {
     LoopbackServer secure(Scheme::Https);
-    if (!secure.IsRunning()) GTEST_SKIP() << kNoHttpsServer;
+    if (!secure.IsRunning()) GTEST_SKIP() << kNoHttpsServerHere;
     secure.Handle("/s", TextReply("tunnelled"));
     EXPECT_EQ(AsString(WebRequest(
                   secure.Url("/s"),
@@ -177,7 +204,7 @@ TEST(WebRequestProxyRedirect, CredentialsFollowARedirectIntoATunnelAndStayWithTh
     } const cases[] = {{"authenticating", kCredentials}, {"open", ""}};
     for (const Case& c : cases) {
         LoopbackServer secure(Scheme::Https);
-        if (!secure.IsRunning()) GTEST_SKIP() << kNoHttpsServer;
+        if (!secure.IsRunning()) GTEST_SKIP() << kNoHttpsServerHere;
         secure.Handle("/s", TextReply("tunnelled"));
         LoopbackServer plain;
         plain.Redirect("/r", secure.Url("/s"));
