@@ -9,6 +9,7 @@
 #include <climits>
 #include <memory>
 #include <thread>
+#include <vector>
 
 #include "text/win32/WidePath.h"
 #include "text/win32/WideText.h"
@@ -46,6 +47,49 @@ bool WriteAll(HANDLE file, std::string_view bytes) {
 bool IsPassingConflict(DWORD error) {
     return error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION ||
            error == ERROR_LOCK_VIOLATION;
+}
+
+// FILE_RENAME_INFO's class and flags for a rename with POSIX semantics (Windows 10 1607).
+constexpr auto kFileRenameInfoEx = static_cast<FILE_INFO_BY_HANDLE_CLASS>(22);
+constexpr DWORD kRenameReplaceIfExists = 0x1;
+constexpr DWORD kRenamePosixSemantics = 0x2;
+
+// Renames from over to with POSIX semantics (NTFS on Windows 10 1607 and later): the name moves
+// to the new file at once even while readers hold the old one open.
+bool RenameOverOpenFile(const std::wstring& from, const std::wstring& to) {
+    const UniqueHandle source = Owned(CreateFileW(from.c_str(), DELETE, kShareAll, nullptr,
+                                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!source) return false;
+    // The native call takes the NT form of the name: \??\C:... where Win32 has \\?\C:...
+    std::wstring target = to;
+    target[1] = L'?';
+    const std::size_t nameBytes = target.size() * sizeof(wchar_t);
+    std::vector<unsigned char> buffer(sizeof(FILE_RENAME_INFO) + nameBytes);
+    auto* info = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
+    info->Flags = kRenameReplaceIfExists | kRenamePosixSemantics;
+    info->FileNameLength = static_cast<DWORD>(nameBytes);
+    std::copy(target.begin(), target.end(), info->FileName);
+    return SetFileInformationByHandle(source.get(), kFileRenameInfoEx, info,
+                                      static_cast<DWORD>(buffer.size()));
+}
+
+// The classic replacement, where the POSIX one is not to be had (older systems, other file
+// systems, Wine): it fails while another handle holds the old file, so it is tried a few times.
+bool MoveReplacing(const std::wstring& from, const std::wstring& to) {
+    constexpr int kAttempts = 50;
+    for (int attempt = 1;; ++attempt) {
+        if (MoveFileExW(from.c_str(), to.c_str(),
+                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+            return true;
+        }
+        const DWORD error = GetLastError();
+        // A folder of that name stays, and any other error is final.
+        const DWORD attributes = GetFileAttributesW(to.c_str());
+        const bool isFolder =
+            attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+        if (attempt == kAttempts || isFolder || !IsPassingConflict(error)) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
 }
 
 }  // namespace
@@ -132,19 +176,7 @@ bool NativeReplaceFile(const std::string& from, const std::string& to) {
     const std::optional<std::wstring> wideFrom = WidePath(from);
     const std::optional<std::wstring> wideTo = WidePath(to);
     if (!wideFrom || !wideTo) return false;
-    constexpr int kAttempts = 50;
-    for (int attempt = 1;; ++attempt) {
-        if (MoveFileExW(wideFrom->c_str(), wideTo->c_str(),
-                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-            return true;
-        }
-        // A folder of that name stays, and any other error is final.
-        const DWORD attributes = GetFileAttributesW(wideTo->c_str());
-        const bool isFolder =
-            attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
-        if (attempt == kAttempts || isFolder || !IsPassingConflict(GetLastError())) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
+    return RenameOverOpenFile(*wideFrom, *wideTo) || MoveReplacing(*wideFrom, *wideTo);
 }
 
 std::string NativeExecutablePath() {
