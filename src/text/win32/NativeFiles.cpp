@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "text/FileNameRules.h"
 #include "text/win32/WidePath.h"
 #include "text/win32/WideText.h"
 
@@ -212,4 +213,8 @@ bool NativeProcessRuns(long pid) {
     DWORD exitCode = 0;
     // A process that ended with the code STILL_ACTIVE counts as running: never the other way.
     return !GetExitCodeProcess(process.get(), &exitCode) || exitCode == STILL_ACTIVE;
+}
+
+FileNameRules HostFileNameRules() {
+    return FileNameRules::kWindows;
 }
