@@ -1,12 +1,7 @@
 #include "app/ChapterPaths.h"
 
-#include <filesystem>
-#include <optional>
-#include <string>
-
 #include "text/FileNameRules.h"
 #include "text/FilePaths.h"
-#include "text/GbkConversion.h"
 #include "text/Primitives.h"
 
 Text SafeTitleComponent(const Text& title) {
@@ -26,16 +21,9 @@ Text NovelFilePath(const Text& title) {
 }
 
 ChapterFilesOnDisk::ChapterFilesOnDisk(const Text& title) {
-    // The file primitives' own conversion, so a folder is looked up where FileExists looks.
-    const std::optional<std::string> directory = FileSystemPath(ChapterDirectoryPath(title));
-    if (!directory) return;
-    std::error_code error;
-    for (std::filesystem::directory_iterator entry(*directory, error), end; !error && entry != end;
-         entry.increment(error)) {
-        if (const std::optional<Text> name = TryUtf8ToGbk(entry->path().filename().native())) {
-            names_.insert(name->Str());
-        }
-    }
+    // The file primitives' own listing, so a folder is looked up where FileExists looks.
+    for (const Text& name : FolderEntryNames(ChapterDirectoryPath(title)))
+        names_.insert(name.Str());
 }
 
 bool ChapterFilesOnDisk::Exists(const Text& number) const {

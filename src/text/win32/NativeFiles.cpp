@@ -14,17 +14,9 @@
 #include "text/FileNameRules.h"
 #include "text/win32/WidePath.h"
 #include "text/win32/WideText.h"
+#include "text/win32/Win32File.h"
 
 namespace {
-
-struct HandleCloser {
-    void operator()(HANDLE handle) const { CloseHandle(handle); }
-};
-using UniqueHandle = std::unique_ptr<void, HandleCloser>;
-
-UniqueHandle Owned(HANDLE handle) {
-    return UniqueHandle(handle == INVALID_HANDLE_VALUE ? nullptr : handle);
-}
 
 struct FindCloser {
     void operator()(HANDLE handle) const { FindClose(handle); }
@@ -32,16 +24,6 @@ struct FindCloser {
 
 // Readers and writers share delete access, so a file can be replaced while they hold it open.
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
-
-bool WriteAll(HANDLE file, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1u << 30));
-        DWORD written = 0;
-        if (!WriteFile(file, bytes.data(), chunk, &written, nullptr) || written == 0) return false;
-        bytes.remove_prefix(written);
-    }
-    return true;
-}
 
 // Errors that another process holding the file briefly (a virus scanner, an indexer, a reader
 // without delete sharing) gives to a replacement; it is tried again for a short while.
@@ -58,8 +40,8 @@ constexpr DWORD kRenamePosixSemantics = 0x2;
 // Renames from over to with POSIX semantics (NTFS on Windows 10 1607 and later): the name moves
 // to the new file at once even while readers hold the old one open.
 bool RenameOverOpenFile(const std::wstring& from, const std::wstring& to) {
-    const UniqueHandle source = Owned(CreateFileW(from.c_str(), DELETE, kShareAll, nullptr,
-                                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    const UniqueHandle source = OwnedFile(CreateFileW(
+        from.c_str(), DELETE, kShareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!source) return false;
     // The native call takes the NT form of the name: \??\C:... where Win32 has \\?\C:...
     std::wstring target = to;
@@ -135,8 +117,8 @@ std::optional<std::vector<std::string>> NativeListFolder(const std::string& fold
 std::optional<std::string> NativeReadFile(const std::string& path) {
     const std::optional<std::wstring> wide = WidePath(path);
     if (!wide) return std::nullopt;
-    const UniqueHandle file = Owned(CreateFileW(wide->c_str(), GENERIC_READ, kShareAll, nullptr,
-                                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    const UniqueHandle file = OwnedFile(CreateFileW(wide->c_str(), GENERIC_READ, kShareAll, nullptr,
+                                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) return std::nullopt;
     std::string content;
     char buffer[65536];
@@ -155,8 +137,8 @@ NewFileResult NativeWriteNewFile(const std::string& path, const std::string&,
     // The new file gets the folder's inherited permissions; Windows keeps none on the name.
     const std::optional<std::wstring> wide = WidePath(path);
     if (!wide) return NewFileResult::kFailed;
-    UniqueHandle file = Owned(CreateFileW(wide->c_str(), GENERIC_WRITE, kShareAll, nullptr,
-                                          CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+    UniqueHandle file = OwnedFile(CreateFileW(wide->c_str(), GENERIC_WRITE, kShareAll, nullptr,
+                                              CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) {
         const DWORD error = GetLastError();
         return error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS ? NewFileResult::kExists
