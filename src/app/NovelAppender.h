@@ -4,7 +4,7 @@
 #include <optional>
 #include <string_view>
 
-#include "text/posix/PosixFile.h"
+#include "text/AppendFile.h"
 #include "text/Text.h"
 
 // Appends whole chapters to a novel file, keeping the file open between appends to one path.
@@ -25,5 +25,5 @@ class NovelAppender {
     bool OpenFor(const Text& path);
 
     Text path_;
-    std::optional<FileDescriptor> file_;
+    std::optional<AppendFile> file_;
 };
