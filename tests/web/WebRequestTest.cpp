@@ -227,6 +227,30 @@ TEST_F(WebRequestTest, AddressesAreSentEscapedAsABrowserSendsThem) {
     }
 }
 
+// Header values are GBK bytes like every Text, and travel as they are both ways: the Referer
+// names the address exactly as given (not escaped), and a value holds any byte but a line
+// break.
+TEST_F(WebRequestTest, HeaderValuesTravelByteForByte) {
+    const std::string title = "\xB5\xDA\xD2\xBB\xD5\xC2 \x81\x5C \xA1\xCC";  // "第一章 乗 √"
+    Reply reply = TextReply("found");
+    reply.headers = {{"X-Title", title}};
+    server_.HandleAll([reply](const loopback::RecordedRequest&) { return reply; });
+    const std::string url = Url("/b/\xB5\xDA 12.html");  // "第 12"
+    Text headers = "X-Title: " + title;
+    Text responseHeaders;
+    EXPECT_EQ(AsString(WebRequest(url, {.headers = &headers, .responseHeaders = &responseHeaders})),
+              "found");
+    EXPECT_NE(responseHeaders.Str().find("X-Title: " + title), std::string::npos);
+    // Wine's WinHTTP writes request headers as UTF-8 of its wide text, so bytes beyond ASCII
+    // cannot leave it unchanged there.
+    if (loopback::RunsUnderWine()) return;
+    const loopback::RecordedRequest request = server_.LastRequest();
+    ASSERT_NE(request.Find("Referer"), nullptr);
+    EXPECT_EQ(*request.Find("Referer"), url);
+    ASSERT_NE(request.Find("X-Title"), nullptr);
+    EXPECT_EQ(*request.Find("X-Title"), title);
+}
+
 TEST_F(WebRequestTest, RedirectsFollowedUnlessTurnedOff) {
     server_.Redirect("/from", "/page");
     int status = 0;
