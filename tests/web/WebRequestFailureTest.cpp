@@ -7,6 +7,7 @@
 #include "WebTestSupport.h"
 #include "support/Platform.h"
 #include "support/Sockets.h"
+#include "web/RequestClient.h"
 #include "web/WebRequest.h"
 
 namespace {
@@ -53,6 +54,31 @@ TEST_F(WebRequestFailureTest, FailedRequestWritesEmptyResults) {
     // Merging still runs, on an empty set of new cookies.
     EXPECT_EQ(returned, Text("a=1"));
     EXPECT_EQ(cookies, Text("a=1"));
+}
+
+// Callers see only an empty body; the client under it keeps why, the same on both platforms.
+TEST_F(WebRequestFailureTest, ClientTellsWhyARequestFailed) {
+    HandleLate("/late", 1500ms);
+    Reply cut = TextReply(std::string(20000, 'x'));
+    cut.closeMidBody = true;
+    server_.Handle("/cut", cut);
+    const std::string refused =
+        "http://127.0.0.1:" + std::to_string(loopback::UnusedLoopbackPort()) + "/x";
+    struct Case {
+        std::string url;
+        TransferFailure failure;
+    } const cases[] = {
+        {server_.Url("/page"), TransferFailure::kNone},
+        {server_.Url("/late"), TransferFailure::kTimedOut},
+        {server_.Url("/cut"), TransferFailure::kCutShort},
+        {refused, TransferFailure::kConnect},
+        {"ftp://127.0.0.1/x", TransferFailure::kBadRequest},
+    };
+    for (const Case& c : cases) {
+        const RequestObject client = CreateRequestObject();
+        WebRequest(c.url, {.timeoutSeconds = 1, .requestObject = client});
+        EXPECT_EQ(client->LastFailure(), c.failure) << c.url;
+    }
 }
 
 TEST_F(WebRequestFailureTest, MalformedAddressesGiveAnEmptyBody) {

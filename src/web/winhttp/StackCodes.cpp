@@ -1,5 +1,4 @@
 #include "web/winhttp/StackCodes.h"
-
 TransferFailure FailureOf(DWORD error, DWORD secureFailure) {
     switch (error) {
         case ERROR_WINHTTP_OPERATION_CANCELLED:
@@ -12,8 +11,17 @@ TransferFailure FailureOf(DWORD error, DWORD secureFailure) {
             return TransferFailure::kNameLookup;
         case ERROR_WINHTTP_CANNOT_CONNECT:
             return TransferFailure::kConnect;
+        // Wine's WinHTTP passes on some Winsock errors as they are.
         case ERROR_WINHTTP_TIMEOUT:
+        case WSAETIMEDOUT:
             return TransferFailure::kTimedOut;
+        case WSAECONNREFUSED:
+        case WSAENETUNREACH:
+        case WSAEHOSTUNREACH:
+            return TransferFailure::kConnect;
+        case WSAECONNRESET:
+        case WSAECONNABORTED:
+            return TransferFailure::kCutShort;
         case ERROR_WINHTTP_INVALID_SERVER_RESPONSE:
         case ERROR_WINHTTP_CONNECTION_ERROR:
             return secureFailure != 0 ? TransferFailure::kCertificate : TransferFailure::kCutShort;
