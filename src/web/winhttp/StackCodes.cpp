@@ -1,4 +1,5 @@
 #include "web/winhttp/StackCodes.h"
+
 TransferFailure FailureOf(DWORD error, DWORD secureFailure) {
     switch (error) {
         case ERROR_WINHTTP_OPERATION_CANCELLED:
