@@ -1,14 +1,13 @@
 #include "web/winhttp/RequestHop.h"
 
-#include <algorithm>
-#include <cctype>
 #include <chrono>
 #include <cstdint>
+#include <initializer_list>
 #include <limits>
 #include <memory>
 #include <optional>
+#include <string>
 #include <utility>
-#include <vector>
 
 #include "web/AsciiCase.h"
 #include "web/Base64.h"
