@@ -1,5 +1,6 @@
 #include "web/winhttp/RequestHop.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <initializer_list>
@@ -38,6 +39,16 @@ const std::string* FindHeader(const HeaderFields& headers, std::string_view name
 // WinHTTP takes 0 as "no time at all" for some phases; our 0 means no limit, its -1.
 int StackTimeout(int ms) {
     return ms > 0 ? ms : -1;
+}
+
+// The name lookup and the connection together: the sum of their limits, or the one that is
+// set when the other is not (a client's own settings leave the lookup unlimited), as on Linux.
+int SetupLimitMs(const TransferTimeouts& t) {
+    if (t.resolveMs > 0 && t.connectMs > 0) {
+        const std::int64_t sum = std::int64_t{t.resolveMs} + t.connectMs;
+        return static_cast<int>(std::min<std::int64_t>(sum, std::numeric_limits<int>::max()));
+    }
+    return std::max(t.resolveMs, t.connectMs);
 }
 
 // The moment a phase bounded by the sum of these limits must have ended; none when any of
@@ -205,9 +216,8 @@ TransferFailure SendAndReceive(HopRequest& request, const RequestHop& hop) {
                                          length, length, request.Key());
     // Wine's WinHTTP reads the answer's head before it reports the request sent, so the
     // receive limit counts here as well.
-    TransferFailure failure =
-        Await(request, sent, Completion::kSent,
-              DeadlineAfter({t.resolveMs, t.connectMs, t.sendMs, t.receiveMs}));
+    TransferFailure failure = Await(request, sent, Completion::kSent,
+                                    DeadlineAfter({SetupLimitMs(t), t.sendMs, t.receiveMs}));
     if (failure != TransferFailure::kNone) return failure;
     ExpectCompletion(call);
     const bool receiving = WinHttpReceiveResponse(request.Handle(), nullptr);
