@@ -10,6 +10,8 @@
 #include "FileSystemFixture.h"
 #include "TestPlatform.h"
 #include "TextPrinting.h"
+#include "text/AppendFile.h"
+#include "text/FilePaths.h"
 #include "text/GbkConversion.h"
 #include "text/NativeFiles.h"
 #include "text/Primitives.h"
@@ -198,7 +200,8 @@ TEST_F(FileSystemTest, FileExistsWithWildcardsInTheLastPart) {
 }
 
 // Beyond the 260 characters of Windows' classic path limit: a run directory nested 300
-// characters deep still makes folders, writes, finds, reads and removes chapter files.
+// characters deep still makes folders, writes, finds, lists, reads and removes chapter files,
+// and appends them to a novel file.
 TEST_F(FileSystemTest, PathsLongerThan260CharactersWork) {
     Text deep = PathOf("");
     deep = TakeLeft(deep, TextLength(deep) - 1);
@@ -213,6 +216,13 @@ TEST_F(FileSystemTest, PathsLongerThan260CharactersWork) {
     EXPECT_TRUE(FileExists(chapter));
     EXPECT_TRUE(FileExists(ConcatText(deep, "/", kNovelGbk, "/*.txt")));
     EXPECT_EQ(ReadWholeFile(chapter), ToBytes("chapter"));
+    EXPECT_EQ(FolderEntryNames(ConcatText(deep, "/", kNovelGbk)), std::vector<Text>{"7.txt"});
+    const Text novel = ConcatText(deep, "/", kNovelGbk, ".txt");
+    {
+        AppendFile appended(novel);
+        EXPECT_TRUE(appended.Append({"\r\n", ReadWholeFile(chapter).View()}));
+    }
+    EXPECT_EQ(ReadWholeFile(novel), ToBytes("\r\nchapter"));
     EXPECT_TRUE(RemoveFile(chapter));
     EXPECT_FALSE(FileExists(chapter));
 }

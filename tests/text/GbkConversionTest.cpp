@@ -5,7 +5,7 @@
 
 #include "TextPrinting.h"
 #include "text/GbkConversion.h"
-#include "text/GbkUserDefined.h"
+#include "text/GbkPrivateUse.h"
 #include "text/Primitives.h"
 
 namespace {
@@ -93,7 +93,7 @@ TEST(GbkConversion, UserDefinedCharactersConvertBothWaysAsCodePage936) {
         EXPECT_EQ(Utf8ToGbk(utf8), gbk) << cell.gbk;
     }
     // Next to the areas: no character, and a private-use code point the code page has no bytes
-    // for (U+E766-U+E864 have bytes in Windows' table only: GbkConversionWindowsTest).
+    // for.
     EXPECT_FALSE(TryGbkToUtf8("\xA1\x7F"));
     EXPECT_FALSE(TryGbkToUtf8("\xFE\xFF"));
     EXPECT_FALSE(TryUtf8ToGbk(Utf8Of(0xE865)));
@@ -126,14 +126,53 @@ TEST(GbkConversion, UserDefinedAreasMapOneToOneOntoTheirPrivateUseRange) {
     for (std::size_t i = 0; i < cells.size(); ++i) {
         const std::optional<std::string> utf8 = TryGbkToUtf8(cells[i]);
         ASSERT_TRUE(utf8) << i;
-        // In code-point order, area after area, as GbkUserDefined lays them out.
+        // In code-point order, area after area, as GbkPrivateUse lays them out.
         EXPECT_EQ(*utf8, Utf8Of(static_cast<char32_t>(0xE000 + i))) << i;
         const auto byte = [&cells, i](int at) { return static_cast<unsigned char>(cells[i][at]); };
-        EXPECT_EQ(UserDefinedToCodePoint(byte(0), byte(1)), 0xE000 + i) << i;
+        EXPECT_EQ(GbkCellToPrivateUse(byte(0), byte(1)), 0xE000 + i) << i;
         seen.insert(*utf8);
         EXPECT_EQ(TryUtf8ToGbk(*utf8), Text(cells[i])) << i;
     }
     EXPECT_EQ(seen.size(), cells.size());
+}
+
+// The 255 cells that GB2312 and GBK leave empty among their rows and Windows' code page 936 gives
+// U+E766-U+E864: a title holding one names the same file on both platforms. On Windows this holds
+// the system's conversion to our table, elsewhere it tests our conversion.
+TEST(GbkConversion, EmptyCellsConvertBothWaysAsWindowsCodePage936) {
+    const CodePageCell corners[] = {
+        {"\xA2\xAB", 0xE766}, {"\xA6\xF3", 0xE796}, {"\xA8\xBC", 0xE7C7},
+        {"\xD7\xFA", 0xE810}, {"\xD7\xFE", 0xE814}, {"\xFE\x50", 0xE815},
+        {"\xFE\x7E", 0xE843}, {"\xFE\x80", 0xE844}, {"\xFE\xA0", 0xE864},
+    };
+    for (const CodePageCell& cell : corners) {
+        const auto byte = [&cell](int at) { return static_cast<unsigned char>(cell.gbk[at]); };
+        EXPECT_EQ(GbkCellToPrivateUse(byte(0), byte(1)), cell.codePoint) << cell.gbk;
+        const std::string utf8 = "a" + Utf8Of(cell.codePoint) + "b";
+        const Text gbk = ConcatText("a", cell.gbk, "b");
+        EXPECT_EQ(TryGbkToUtf8(gbk.View()), utf8) << cell.gbk;
+        EXPECT_EQ(TryUtf8ToGbk(utf8), gbk) << cell.gbk;
+    }
+
+    // Over every two-byte cell: each converts, and those of the table, in byte order, take
+    // U+E766-U+E864 one after another and come back as the same bytes.
+    char32_t next = 0xE766;
+    for (int lead = 0x81; lead <= 0xFE; ++lead) {
+        for (int trail = 0x40; trail <= 0xFE; ++trail) {
+            if (trail == 0x7F) continue;
+            const std::string cell{static_cast<char>(lead), static_cast<char>(trail)};
+            const std::optional<std::string> utf8 = TryGbkToUtf8(cell);
+            ASSERT_TRUE(utf8) << cell;
+            const auto codePoint = GbkCellToPrivateUse(static_cast<unsigned char>(lead),
+                                                       static_cast<unsigned char>(trail));
+            if (!codePoint || *codePoint < 0xE766) continue;
+            ASSERT_EQ(*codePoint, next) << cell;
+            EXPECT_EQ(*utf8, Utf8Of(next)) << cell;
+            EXPECT_EQ(TryUtf8ToGbk(*utf8), Text(cell)) << cell;
+            ++next;
+        }
+    }
+    EXPECT_EQ(next, 0xE865u);
 }
 
 TEST(GbkConversion, LongInputsConvertWhole) {

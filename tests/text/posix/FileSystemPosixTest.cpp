@@ -1,14 +1,18 @@
 // The file primitives where only POSIX can show the case: a write cut short by the file-size
-// limit, kept permissions, and the run directory from /proc/self/exe.
+// limit, kept permissions, the run directory from /proc/self/exe, and a process of another user.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <filesystem>
 
 #include "../FileSystemFixture.h"
 #include "../TextPrinting.h"
 #include "text/GbkConversion.h"
+#include "text/NativeFiles.h"
 #include "text/Primitives.h"
 
 namespace {
@@ -63,6 +67,29 @@ TEST(RunDirectory, IsTheExecutablesFolderInGbkWithoutATrailingSeparator) {
     EXPECT_TRUE(FileExists(runDirectory));
     EXPECT_TRUE(
         FileExists(ConcatText(runDirectory, "/", Utf8ToGbk(executable.filename().string()))));
+}
+
+// A process of another user refuses our signal (EPERM) and still runs: the stale-temporary check
+// must keep its files. Root may signal anyone, so the check runs in a child that gives root up.
+TEST(ProcessCheck, AProcessThatRefusesUsCountsAsRunning) {
+    constexpr int kRunning = 0, kEnded = 1, kNoRefusal = 2;
+    const pid_t child = ::fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        constexpr uid_t kNobody = 65534;
+        if (::geteuid() == 0 && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) {
+            ::_exit(kNoRefusal);
+        }
+        if (::kill(1, 0) == 0 || errno != EPERM) ::_exit(kNoRefusal);  // process 1 is ours
+        ::_exit(NativeProcessRuns(1) ? kRunning : kEnded);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == kNoRefusal) {
+        GTEST_SKIP() << "process 1 belongs to this user, and root cannot be given up";
+    }
+    EXPECT_EQ(WEXITSTATUS(status), kRunning);
 }
 
 }  // namespace

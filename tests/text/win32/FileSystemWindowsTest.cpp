@@ -1,5 +1,5 @@
 // The file primitives where only Windows can show the case: replacing a file that a reader holds
-// open, and the run directory from GetModuleFileNameW.
+// open, the run directory from GetModuleFileNameW, and a process that refuses to be opened.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -8,7 +8,9 @@
 #include "../FileSystemFixture.h"
 #include "../TestPlatform.h"
 #include "../TextPrinting.h"
+#include "SuspendedCopy.h"
 #include "text/GbkConversion.h"
+#include "text/NativeFiles.h"
 #include "text/Primitives.h"
 
 namespace {
@@ -60,6 +62,28 @@ TEST(RunDirectory, IsTheExecutablesFolderWithSlashes) {
     const std::filesystem::path executable(self);
     const std::u8string folder = executable.parent_path().generic_u8string();
     EXPECT_EQ(GetRunDirectory(), Utf8ToGbk(std::string(folder.begin(), folder.end())));
+}
+
+// A process whose access list is empty opens for no one (access denied) and still runs: the
+// stale-temporary check must keep its files.
+TEST(ProcessCheck, AProcessThatRefusesUsCountsAsRunning) {
+    SECURITY_DESCRIPTOR descriptor{};
+    ACL noAccess{};
+    ASSERT_TRUE(InitializeSecurityDescriptor(&descriptor, SECURITY_DESCRIPTOR_REVISION));
+    ASSERT_TRUE(InitializeAcl(&noAccess, sizeof noAccess, ACL_REVISION));
+    ASSERT_TRUE(SetSecurityDescriptorDacl(&descriptor, TRUE, &noAccess, FALSE));
+    SECURITY_ATTRIBUTES attributes{sizeof attributes, &descriptor, FALSE};
+    const SuspendedCopy process(&attributes);
+    ASSERT_NE(process.Number(), 0u);
+
+    const UniqueHandle opened(
+        OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, process.Number()));
+    if (opened) {
+        // A caller with the debug privilege enabled opens any process (Wine, too, refuses).
+        GTEST_SKIP() << "the process opens all the same: debug privilege enabled";
+    }
+    ASSERT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+    EXPECT_TRUE(NativeProcessRuns(static_cast<long>(process.Number())));
 }
 
 }  // namespace

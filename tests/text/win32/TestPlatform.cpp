@@ -4,53 +4,43 @@
 
 #include <string>
 
-namespace {
+#include "SuspendedCopy.h"
 
-// This test program, started again but suspended before it runs any of its code: a process
-// that lives until it is ended, and that never touches the tests' folders.
-PROCESS_INFORMATION StartSuspendedCopy() {
+SuspendedCopy::SuspendedCopy(SECURITY_ATTRIBUTES* attributes) {
     std::wstring self(32768, L'\0');
     self.resize(GetModuleFileNameW(nullptr, self.data(), static_cast<DWORD>(self.size())));
     std::wstring commandLine = L"\"" + self + L"\"";
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
-    PROCESS_INFORMATION process{};
-    if (!CreateProcessW(self.c_str(), commandLine.data(), nullptr, nullptr, FALSE, CREATE_SUSPENDED,
-                        nullptr, nullptr, &startup, &process)) {
-        return PROCESS_INFORMATION{};
+    if (!CreateProcessW(self.c_str(), commandLine.data(), attributes, nullptr, FALSE,
+                        CREATE_SUSPENDED, nullptr, nullptr, &startup, &process_)) {
+        process_ = PROCESS_INFORMATION{};
+        return;
     }
-    CloseHandle(process.hThread);
-    return process;
+    CloseHandle(process_.hThread);
 }
 
-}  // namespace
+SuspendedCopy::~SuspendedCopy() {
+    if (!process_.hProcess) return;
+    TerminateProcess(process_.hProcess, 0);
+    WaitForSingleObject(process_.hProcess, INFINITE);
+    CloseHandle(process_.hProcess);
+}
 
 struct LiveProcess::State {
-    PROCESS_INFORMATION process{};
+    SuspendedCopy process;
 };
 
-LiveProcess::LiveProcess() : state_(std::make_unique<State>()) {
-    state_->process = StartSuspendedCopy();
-}
+LiveProcess::LiveProcess() : state_(std::make_unique<State>()) {}
 
-LiveProcess::~LiveProcess() {
-    if (!state_->process.hProcess) return;
-    TerminateProcess(state_->process.hProcess, 0);
-    WaitForSingleObject(state_->process.hProcess, INFINITE);
-    CloseHandle(state_->process.hProcess);
-}
+LiveProcess::~LiveProcess() = default;
 
 long LiveProcess::Number() const {
-    return static_cast<long>(state_->process.dwProcessId);
+    return static_cast<long>(state_->process.Number());
 }
 
 long EndedProcessNumber() {
-    const PROCESS_INFORMATION process = StartSuspendedCopy();
-    if (!process.hProcess) return 0;
-    TerminateProcess(process.hProcess, 0);
-    WaitForSingleObject(process.hProcess, INFINITE);
-    CloseHandle(process.hProcess);
-    return static_cast<long>(process.dwProcessId);
+    return static_cast<long>(SuspendedCopy().Number());
 }
 
 bool OpenFilesBlockReplacement() {
