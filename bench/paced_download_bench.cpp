@@ -43,8 +43,8 @@ void FillList(const NovelSite& site, int book, const std::vector<SiteChapter>& c
     ListDeleteAll();
     ListAppendFilledRows(kChapters, [&](int row) {
         return ListRow{chapters[static_cast<std::size_t>(row)].name,
-                       ConcatText(site.BaseUrl(), NovelSite::ChapterHref(book, row)),
-                       kMarkPending, ToText(row)};
+                       ConcatText(site.BaseUrl(), NovelSite::ChapterHref(book, row)), kMarkPending,
+                       ToText(row)};
     });
 }
 

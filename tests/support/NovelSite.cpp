@@ -260,9 +260,8 @@ Text NovelSite::CleanedChapterContent(int chapter) {
 
 void NovelSite::SetRateLimit(const RateLimit& limit) {
     std::lock_guard lock(state_->mutex);
-    state_->bucket = limit.perSecond > 0
-                         ? std::make_unique<TokenBucket>(limit.perSecond, limit.burst)
-                         : nullptr;
+    state_->bucket =
+        limit.perSecond > 0 ? std::make_unique<TokenBucket>(limit.perSecond, limit.burst) : nullptr;
     state_->overLimit = limit.refusal;
 }
 
