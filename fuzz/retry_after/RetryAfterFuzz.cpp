@@ -3,7 +3,8 @@
 // - the result (a wait, or nothing for a malformed value) equals the reference's;
 // - a wait is never negative and never above the saturation;
 // - FindRetryAfter finds the same wait in a header block holding the value.
-// Input: four bytes of "now" (seconds since 1970, little-endian), then the value.
+// Input: four bytes of "now" in seconds since 1970 and two of its milliseconds (little-endian,
+// taken modulo 1000), then the value.
 #include <time.h>
 
 #include <algorithm>
@@ -127,22 +128,24 @@ std::optional<Fields> DateFields(std::string_view text, std::int64_t now) {
     return std::nullopt;
 }
 
-std::optional<std::int64_t> Reference(std::string_view value, std::int64_t now) {
+// The wait in milliseconds.
+std::optional<std::int64_t> Reference(std::string_view value, std::int64_t nowMs) {
+    const std::int64_t now = nowMs / 1000;
     while (!value.empty() && (value.front() == ' ' || value.front() == '\t'))
         value.remove_prefix(1);
     while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.remove_suffix(1);
     if (!value.empty() && std::all_of(value.begin(), value.end(), Digit)) {
         const std::size_t first = std::min(value.find_first_not_of('0'), value.size());
         const std::string_view digits = value.substr(first);
-        if (digits.size() > 13) return kRetryAfterSaturation;
+        if (digits.size() > 13) return kRetryAfterSaturation * 1000;
         const std::int64_t seconds = digits.empty() ? 0 : std::stoll(std::string(digits));
-        return std::min(seconds, kRetryAfterSaturation);
+        return std::min(seconds, kRetryAfterSaturation) * 1000;
     }
     const std::optional<Fields> fields = DateFields(value, now);
     if (!fields) return std::nullopt;
     const std::optional<std::int64_t> date = ByTimegm(*fields);
     if (!date) return std::nullopt;
-    return std::max<std::int64_t>(*date - now, 0);
+    return std::max<std::int64_t>(*date * 1000 - nowMs, 0);
 }
 
 long long Shown(const std::optional<std::int64_t>& wait) {
@@ -152,14 +155,16 @@ long long Shown(const std::optional<std::int64_t>& wait) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    fuzz::FuzzInput input(data, size, 4);
-    std::int64_t now = 0;
-    for (int i = 0; i < 4; ++i) now |= static_cast<std::int64_t>(input.Byte()) << (8 * i);
+    fuzz::FuzzInput input(data, size, 6);
+    std::int64_t seconds = 0;
+    for (int i = 0; i < 4; ++i) seconds |= static_cast<std::int64_t>(input.Byte()) << (8 * i);
+    const int milliseconds = (input.Byte() | input.Byte() << 8) % 1000;
+    const std::int64_t now = seconds * 1000 + milliseconds;
     const std::string_view value = input.Rest();
 
     const std::optional<std::int64_t> wait = ParseRetryAfter(value, now);
     fuzz::CheckSame("ParseRetryAfter", Shown(wait), Shown(Reference(value, now)));
-    if (wait) FUZZ_CHECK(*wait >= 0 && *wait <= kRetryAfterSaturation);
+    if (wait) FUZZ_CHECK(*wait >= 0 && *wait <= kRetryAfterSaturation * 1000);
 
     if (value.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos) {
         const Text block = "Content-Type: text/html\r\nretry-after: " + std::string(value);

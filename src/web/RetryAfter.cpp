@@ -185,17 +185,22 @@ std::optional<std::int64_t> DelaySeconds(std::string_view text) {
 
 }  // namespace
 
-std::optional<std::int64_t> ParseRetryAfter(std::string_view value, std::int64_t now) {
+std::optional<std::int64_t> ParseRetryAfter(std::string_view value, std::int64_t nowMs) {
     const std::string_view text = TrimSpacesAndTabs(value);
-    if (!text.empty() && IsDigit(text.front())) return DelaySeconds(text);
+    if (!text.empty() && IsDigit(text.front())) {
+        const auto seconds = DelaySeconds(text);
+        if (!seconds) return std::nullopt;
+        return *seconds * 1000;
+    }
+    const std::int64_t now = nowMs / 1000;
     DateFields date;
     const bool parsed =
         ImfFixdate(text, date) || Rfc850Date(text, now, date) || AsctimeDate(text, date);
     if (!parsed || !InRange(date)) return std::nullopt;
-    return std::max<std::int64_t>(SecondsSinceEpoch(date) - now, 0);
+    return std::max<std::int64_t>(SecondsSinceEpoch(date) * 1000 - nowMs, 0);
 }
 
-std::optional<std::int64_t> FindRetryAfter(const Text& responseHeaders, std::int64_t now) {
+std::optional<std::int64_t> FindRetryAfter(const Text& responseHeaders, std::int64_t nowMs) {
     for (const Text& line : SplitText(responseHeaders, "\r\n")) {
         const std::string_view text = line.View();
         const std::size_t colon = text.find(':');
@@ -203,7 +208,7 @@ std::optional<std::int64_t> FindRetryAfter(const Text& responseHeaders, std::int
         // The name exactly, letters in any case; the value as sent, without the header helpers'
         // trimming of GBK spaces, which are no part of HTTP's own white space.
         if (TextEqual(ToUpperCase(Text(text.substr(0, colon))), "RETRY-AFTER")) {
-            return ParseRetryAfter(text.substr(colon + 1), now);
+            return ParseRetryAfter(text.substr(colon + 1), nowMs);
         }
     }
     return std::nullopt;

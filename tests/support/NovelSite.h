@@ -44,7 +44,7 @@ struct ChapterFaults {
     bool contentEndsWithLf = false;  // the block ends "</div>\n" instead of "</div>\r\n"
     int stallMs = 0;                 // the server waits this long before answering
     int refusedRequests = 0;         // the first N requests get `refusal`
-    Refusal refusal;
+    Refusal refusal{};
 };
 
 // A limit on the chapter requests of the whole site, as nginx's limit_req keeps one: perSecond
@@ -52,7 +52,7 @@ struct ChapterFaults {
 struct RateLimit {
     double perSecond = 0;  // 0: no limit
     int burst = 1;
-    Refusal refusal;
+    Refusal refusal{};
 };
 
 // One chapter request as the site saw it.

@@ -8,8 +8,12 @@ namespace {
 constexpr std::int64_t kExampleDate = 784111777;
 constexpr std::int64_t kAbsent = -1;
 
+// The wait in seconds, with `now` in seconds; whole seconds come back as whole seconds.
 std::int64_t Wait(std::string_view value, std::int64_t now) {
-    return ParseRetryAfter(value, now).value_or(kAbsent);
+    const std::optional<std::int64_t> wait = ParseRetryAfter(value, now * 1000);
+    if (!wait) return kAbsent;
+    EXPECT_EQ(*wait % 1000, 0) << value;
+    return *wait / 1000;
 }
 
 TEST(RetryAfter, DelaySecondsAndTheThreeDateForms) {
@@ -40,6 +44,12 @@ TEST(RetryAfter, DelaySecondsAndTheThreeDateForms) {
         {"Friday, 01-Jan-60 00:00:00 GMT", 1700000000, 2840140800 - 1700000000},
     };
     for (const Case& c : cases) EXPECT_EQ(Wait(c.value, c.now), c.wait) << c.value;
+}
+
+// A date is read against the exact time, a delay from the moment the answer came.
+TEST(RetryAfter, DatesCountFromTheMillisecond) {
+    EXPECT_EQ(ParseRetryAfter("Sun, 06 Nov 1994 08:49:37 GMT", kExampleDate * 1000 - 1250), 1250);
+    EXPECT_EQ(ParseRetryAfter("2", kExampleDate * 1000 - 1250), 2000);
 }
 
 TEST(RetryAfter, MalformedValuesAreAbsent) {
@@ -95,7 +105,8 @@ TEST(RetryAfter, FoundInAResponseHeaderBlock) {
         {"", kAbsent},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(FindRetryAfter(c.block, 0).value_or(kAbsent), c.wait) << c.block;
+        const std::int64_t wait = FindRetryAfter(c.block, 0).value_or(kAbsent * 1000) / 1000;
+        EXPECT_EQ(wait, c.wait) << c.block;
     }
 }
 

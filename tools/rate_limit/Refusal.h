@@ -16,8 +16,8 @@ enum class RetryAfterForm {
 struct Refusal {
     int status = 503;  // 503 or 429
     RetryAfterForm retryAfter = RetryAfterForm::None;
-    int retryAfterSeconds = 0;  // Seconds and HttpDate: the wait asked for
-    std::string rawRetryAfter;  // Raw: the header's value
+    int retryAfterSeconds = 0;    // Seconds and HttpDate: the wait asked for
+    std::string rawRetryAfter{};  // Raw: the header's value
 };
 
 // The Retry-After value a refusal sends at `now`; empty for RetryAfterForm::None.
