@@ -8,6 +8,7 @@ namespace {
 
 constexpr double kWidening = 2.0;
 constexpr double kFloorAboveRefused = 1.1;
+constexpr double kFloorAboveMeasured = 1.03;
 constexpr int kNarrowingRun = 4;
 constexpr double kNarrowing = 0.75;
 constexpr int kFloorProbeRun = 512;
@@ -93,34 +94,38 @@ void DownloadPace::Served(const Answer& answer) {
     }
 }
 
-// The interval the site kept to since the last widening: the time not held back over the answers
-// it served. Before a second refusal, or over too few answers, only the refused interval counts.
+// The floor after a refusal. Once a refusal has come before, and enough answers were served
+// since, the interval the site kept to over them (the time not held back, over the answers it
+// served) measures its limit: the floor goes a little above that, when it says the refused
+// interval was too short. Otherwise only the refused interval is known to be too short: the floor
+// goes a tenth above it.
 DownloadPace::Duration DownloadPace::LearnedFloor(Clock::time_point now) const {
-    Duration floor = interval_ * kFloorAboveRefused;
     const Duration window = Duration(now - lastWidening_) - heldSinceWidening_;
     if (widenedBefore_ && servedSinceWidening_ >= kEstimateAnswers && window >= kEstimateWindow) {
-        floor = std::max(floor, window / servedSinceWidening_);
+        const Duration measured = window / servedSinceWidening_ * kFloorAboveMeasured;
+        if (measured > interval_) return measured;
     }
-    return floor;
+    return interval_ * kFloorAboveRefused;
+}
+
+void DownloadPace::HoldFor(Milliseconds wait, Clock::time_point now) {
+    const Clock::time_point until = now + std::clamp<Milliseconds>(wait, {}, kLongestHold);
+    if (until <= holdUntil_) return;
+    heldSinceWidening_ += Duration(until - std::max(holdUntil_, now));
+    holdUntil_ = until;
 }
 
 std::optional<DownloadPace::Slowdown> DownloadPace::Refused(const Answer& answer,
                                                             Clock::time_point now) {
-    if (answer.retryAfter) {
-        const Milliseconds wait =
-            std::clamp<Milliseconds>(*answer.retryAfter, Milliseconds::zero(), kLongestHold);
-        const Clock::time_point until = now + wait;
-        if (until > holdUntil_) {
-            heldSinceWidening_ += Duration(until - std::max(holdUntil_, now));
-            holdUntil_ = until;
-        }
+    const bool widens = answer.startedAt >= lastWidening_;
+    if (widens) {
+        floor_ = std::min<Duration>(kLongestInterval, std::max(floor_, LearnedFloor(now)));
+        interval_ = std::min<Duration>(kLongestInterval, std::max(interval_ * kWidening, floor_));
+        widenedBefore_ = true;
+        StartFromWidening(now);
     }
-    if (answer.startedAt < lastWidening_) return std::nullopt;
-
-    floor_ = std::min<Duration>(kLongestInterval, std::max(floor_, LearnedFloor(now)));
-    interval_ = std::min<Duration>(kLongestInterval, std::max(interval_ * kWidening, floor_));
-    widenedBefore_ = true;
-    StartFromWidening(now);
+    if (answer.retryAfter) HoldFor(*answer.retryAfter, now);
+    if (!widens) return std::nullopt;
     return Slowdown{std::chrono::ceil<Milliseconds>(interval_),
                     std::chrono::ceil<Milliseconds>(std::max(holdUntil_, now) - now)};
 }

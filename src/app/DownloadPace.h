@@ -10,14 +10,14 @@
 //
 // The rule it keeps: unpaced, a chapter may start at every dispatcher turn (one per 50 ms). An
 // answer 429 or 503 (a refusal) doubles the interval between starts, up to 4 s, and raises a
-// floor learned from the refusals: 1.1 times the interval that was refused, or the interval at
-// which the site served the answers since the refusal before (not counting time held back), if
-// that is longer. Each run of 4 answers with chapter text narrows the interval by a quarter,
-// never below the floor; every 512 answers with text without a refusal lower the floor by a
-// sixteenth, so a site that allows more again is followed. A refusal carrying Retry-After holds
-// every start until the wait it names (at most 120 s) is over. Refusals of requests that started
-// before the last widening (in flight when the site first refused) widen nothing again. Other
-// failures (no answer, a page without text, 404) change nothing.
+// floor learned from the refusals: 3 % above the interval at which the site served the answers
+// since the refusal before (the time held back not counted), when that is longer than the
+// refused interval; else 10 % above the refused interval. Each run of 4 answers with chapter text
+// narrows the interval by a quarter, never below the floor; every 512 answers with text without a
+// refusal lower the floor by a sixteenth, so a site that allows more again is followed. A refusal
+// carrying Retry-After holds every start until the wait it names (at most 120 s) is over. Refusals
+// of requests that started before the last widening (in flight when the site first refused) widen
+// nothing again. Other failures (no answer, a page without text, 404) change nothing.
 class DownloadPace {
   public:
     using Clock = std::chrono::steady_clock;
@@ -64,6 +64,7 @@ class DownloadPace {
 
     void StartFromWidening(Clock::time_point now);
     void Refill(Clock::time_point now);
+    void HoldFor(Milliseconds wait, Clock::time_point now);
     std::optional<Slowdown> Refused(const Answer& answer, Clock::time_point now);
     void Served(const Answer& answer);
     Duration LearnedFloor(Clock::time_point now) const;

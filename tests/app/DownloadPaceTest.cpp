@@ -92,17 +92,18 @@ TEST_F(PaceTest, AnswersWithTextNarrowStepByStepDownToTheLearnedFloor) {
 TEST_F(PaceTest, FloorLearnedFromTheRateTheSiteServedAndForgottenSlowly) {
     now += 10ms;
     Answered(503);
-    // 20 answers served over the 2 s up to the next refusal: the site keeps to 100 ms.
+    // 20 answers served over the 2 s up to the next refusal: the site keeps to 100 ms, and the
+    // floor goes 3 % above it.
     for (int i = 0; i < 20; ++i) {
         now += 100ms;
         Answered(200, true);
     }
     Answered(503);
-    EXPECT_EQ(pace.Floor(), 100ms);
+    EXPECT_EQ(pace.Floor(), 103ms);
     AnswersWithText(511);
-    EXPECT_EQ(pace.Floor(), 100ms);
+    EXPECT_EQ(pace.Floor(), 103ms);
     AnswersWithText(1);
-    EXPECT_EQ(pace.Floor(), 94ms);  // 512 answers with text without a refusal: a sixteenth less
+    EXPECT_EQ(pace.Floor(), 97ms);  // 512 answers with text without a refusal: a sixteenth less
 }
 
 TEST_F(PaceTest, RetryAfterHoldsEveryStartUntilItsWaitCappedAtTwoMinutes) {
