@@ -9,8 +9,7 @@ namespace {
 constexpr double kWidening = 2.0;
 constexpr double kFloorAboveRefused = 1.1;
 constexpr double kFloorAboveMeasured = 1.03;
-constexpr int kNarrowingRun = 4;
-constexpr double kNarrowing = 0.75;
+constexpr double kNarrowing = 0.8;
 constexpr int kFloorProbeRun = 512;
 constexpr double kFloorProbe = 15.0 / 16.0;
 // The served answers and the time a refusal's estimate needs before it is trusted.
@@ -42,7 +41,6 @@ void DownloadPace::StartFromWidening(Clock::time_point now) {
     credit_ = 0;
     refilled_ = now;
     lastWidening_ = now;
-    textRun_ = 0;
     textSinceRefusal_ = 0;
     servedSinceWidening_ = 0;
     heldSinceWidening_ = Duration(std::max(holdUntil_, now) - now);
@@ -84,10 +82,7 @@ std::optional<DownloadPace::Slowdown> DownloadPace::Report(const Answer& answer,
 void DownloadPace::Served(const Answer& answer) {
     if (answer.status != 0) ++servedSinceWidening_;
     if (!answer.withText) return;
-    if (++textRun_ >= kNarrowingRun) {
-        textRun_ = 0;
-        interval_ = std::max(floor_, interval_ * kNarrowing);
-    }
+    interval_ = std::max(floor_, interval_ * kNarrowing);
     if (++textSinceRefusal_ >= kFloorProbeRun) {
         textSinceRefusal_ = 0;
         floor_ = std::max<Duration>(kBaseInterval, floor_ * kFloorProbe);
@@ -119,7 +114,7 @@ std::optional<DownloadPace::Slowdown> DownloadPace::Refused(const Answer& answer
                                                             Clock::time_point now) {
     const bool widens = answer.startedAt >= lastWidening_;
     if (widens) {
-        floor_ = std::min<Duration>(kLongestInterval, std::max(floor_, LearnedFloor(now)));
+        floor_ = std::min<Duration>(kHighestFloor, std::max(floor_, LearnedFloor(now)));
         interval_ = std::min<Duration>(kLongestInterval, std::max(interval_ * kWidening, floor_));
         widenedBefore_ = true;
         StartFromWidening(now);

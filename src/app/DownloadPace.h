@@ -12,12 +12,13 @@
 // answer 429 or 503 (a refusal) doubles the interval between starts, up to 4 s, and raises a
 // floor learned from the refusals: 3 % above the interval at which the site served the answers
 // since the refusal before (the time held back not counted), when that is longer than the
-// refused interval; else 10 % above the refused interval. Each run of 4 answers with chapter text
-// narrows the interval by a quarter, never below the floor; every 512 answers with text without a
-// refusal lower the floor by a sixteenth, so a site that allows more again is followed. A refusal
-// carrying Retry-After holds every start until the wait it names (at most 120 s) is over. Refusals
-// of requests that started before the last widening (in flight when the site first refused) widen
-// nothing again. Other failures (no answer, a page without text, 404) change nothing.
+// refused interval; else 10 % above the refused interval; never above 150 ms. Each answer with
+// chapter text narrows the interval by a fifth, never below the floor; every 512 answers with text
+// without a refusal lower the floor by a sixteenth, so a site that allows more again is followed. A
+// refusal carrying Retry-After holds every start until the wait it names (at most 120 s) is over.
+// Refusals of requests that started before the last widening (in flight when the site first
+// refused) widen nothing again. Other failures (no answer, a page without text, 404) change
+// nothing.
 class DownloadPace {
   public:
     using Clock = std::chrono::steady_clock;
@@ -26,6 +27,11 @@ class DownloadPace {
     // The interval of an unpaced download: one dispatcher turn.
     static constexpr Milliseconds kBaseInterval{50};
     static constexpr Milliseconds kLongestInterval{4000};
+    // The highest floor refusals can teach: the rate limits of busy sites (several requests a
+    // second) are learned; slower limits, and refusals that come whatever the pace (an overloaded
+    // site refusing one request in ten), are left to the widening, so that they cannot ratchet
+    // the floor up to the longest interval.
+    static constexpr Milliseconds kHighestFloor{150};
     // The longest hold a Retry-After can ask for: a hostile or mistaken value (a date years
     // ahead) costs the user at most this long, and the site one request per this long.
     static constexpr std::chrono::seconds kLongestHold{120};
@@ -77,7 +83,6 @@ class DownloadPace {
     Clock::time_point holdUntil_;
     Clock::time_point resetAt_;
     Clock::time_point lastWidening_;
-    int textRun_ = 0;           // answers with text since the last narrowing step
     int textSinceRefusal_ = 0;  // answers with text since the last refusal or floor step
     int servedSinceWidening_ = 0;
     Duration heldSinceWidening_{0};

@@ -62,6 +62,7 @@ TEST_F(PaceTest, RefusalsDoubleTheIntervalUpToTheCeiling) {
         Answered(503);
     }
     EXPECT_EQ(pace.Interval(), DownloadPace::kLongestInterval);
+    EXPECT_EQ(pace.Floor(), DownloadPace::kHighestFloor);
 }
 
 TEST_F(PaceTest, RefusalsOfRequestsSentBeforeTheWideningWidenNothingMore) {
@@ -77,12 +78,13 @@ TEST_F(PaceTest, AnswersWithTextNarrowStepByStepDownToTheLearnedFloor) {
     now += 10ms;
     Answered(503);  // refused at 50 ms: floor 55 ms, interval 100 ms
     EXPECT_EQ(pace.Floor(), 55ms);
-    AnswersWithText(3);
-    EXPECT_EQ(pace.Interval(), 100ms);  // a run of four makes one step
+    Answered(404);
+    Answered(0);
+    EXPECT_EQ(pace.Interval(), 100ms);  // only answers with text narrow it
     AnswersWithText(1);
-    EXPECT_EQ(pace.Interval(), 75ms);
-    AnswersWithText(4);
-    EXPECT_EQ(pace.Interval(), 56ms);
+    EXPECT_EQ(pace.Interval(), 80ms);
+    AnswersWithText(1);
+    EXPECT_EQ(pace.Interval(), 64ms);
     AnswersWithText(100);
     EXPECT_EQ(pace.Interval(), 55ms);  // never below the floor
     // An interval between turn lengths is kept on average: 55 ms over 11 s is 200 starts.
