@@ -41,7 +41,7 @@ std::int64_t WallClockMilliseconds() {
 // Tells the download's pace how the chapter request was answered; logs one line when the site's
 // refusal slowed the download.
 void ReportAnswer(DownloadPace::Answer answer, const Text& responseHeaders) {
-    if (answer.status == 429 || answer.status == 503) {
+    if (DownloadPace::IsRefusal(answer.status)) {
         if (const auto wait = FindRetryAfter(responseHeaders, WallClockMilliseconds())) {
             answer.retryAfter = DownloadPace::Milliseconds(*wait);
         }

@@ -16,10 +16,6 @@ constexpr double kFloorProbe = 15.0 / 16.0;
 constexpr int kEstimateAnswers = 8;
 constexpr std::chrono::seconds kEstimateWindow{1};
 
-bool IsRefusal(int status) {
-    return status == 429 || status == 503;
-}
-
 }  // namespace
 
 DownloadPace::DownloadPace(Clock::time_point now) {

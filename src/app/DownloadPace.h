@@ -50,6 +50,9 @@ class DownloadPace {
         Milliseconds hold;      // how long every start is held back from now (0: no hold)
     };
 
+    // Whether an answer's status is a refusal: 429 Too Many Requests or 503 Service Unavailable.
+    static bool IsRefusal(int status) { return status == 429 || status == 503; }
+
     explicit DownloadPace(Clock::time_point now = Clock::now());
 
     // The dispatcher, before a start: whether a chapter may start at `now`.
