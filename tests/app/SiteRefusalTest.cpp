@@ -134,7 +134,11 @@ TEST_F(SiteRefusalTest, EscDuringAHugePauseEndsTheDownloadAtOnce) {
     QTest::keyClick(window()->AddressBox(), Qt::Key_Escape);
     EXPECT_FALSE(window()->isVisible());
     RunExitRoutine();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);  // far below the 120 s pause
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    RecordProperty(
+        "exit_ms",
+        static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count()));
+    EXPECT_LT(elapsed, 10s);  // far below the 120 s pause
     EXPECT_TRUE(OpenMessageBoxes().empty());
     EXPECT_EQ(site.ChapterRequestCount(book, 0), 1);
 
