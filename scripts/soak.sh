@@ -65,8 +65,9 @@ finish() {  # the final line, then the exit status
   exit $?
 }
 
-# Every chapter counts 20 per second at most; stalls and retries add to it.
-limit=$((chapters / 20 * 3 + 300))
+# Every chapter counts 20 per second at most; stalls and retries add to it, and the site's 503
+# pages slow the download (to about 7 chapters a second at 2 % of them).
+limit=$((chapters / 4 + 300))
 run_driver() {  # phase name, then waits for the driver
   "$driver" --site "$site" --chapters "$chapters" --merge --limit-s "$limit" \
     2>>"$logs/driver.err" | sed -u "s/^novel-soak-driver:/soak: $1:/"

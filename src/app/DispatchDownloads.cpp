@@ -8,8 +8,10 @@
 #include "app/ChapterPaths.h"
 #include "app/DownloadChapter.h"
 #include "app/DownloadObjects.h"
+#include "app/DownloadPace.h"
 #include "app/GlobalState.h"
 #include "app/ThreadHelpers.h"
+#include "app/UserTexts.h"
 #include "app/WindowOperations.h"
 #include "concurrency/ItemQueue.h"
 #include "concurrency/PumpingDelay.h"
@@ -18,8 +20,6 @@
 
 namespace {
 
-// "下载完成！" (GBK)
-constexpr char kDownloadDone[] = "\xCF\xC2\xD4\xD8\xCD\xEA\xB3\xC9\xA3\xA1";
 // The length of one dispatcher turn, which bounds the start rate to 20 chapters a second.
 constexpr std::chrono::milliseconds kTurnLength{50};
 
@@ -82,7 +82,10 @@ void SubmitNextRow(std::int32_t routine) {
     RunUnlessStopped([routine] {
         WithDownloadObjects([routine](ItemQueue& queue, TaskPool& pool) {
             std::int32_t row = 0;
-            if (pool.GetIdleCount() > 0 && queue.PopInteger(row)) {
+            DownloadPace& pace = CurrentDownloadPace();
+            const auto now = DownloadPace::Clock::now();
+            if (pool.GetIdleCount() > 0 && pace.MayStart(now) && queue.PopInteger(row)) {
+                pace.Started(now);
                 pool.SubmitAddress(routine, row);
             }
         });
@@ -92,6 +95,7 @@ void SubmitNextRow(std::int32_t routine) {
 void OnDownloadClicked() {
     MakeDirectory(ChapterDirectoryPath(GetNovelTitle()));
     QueueRows(PendingRowNumbers());
+    CurrentDownloadPace().Reset(DownloadPace::Clock::now());
     StopThread(DispatchThread());
     DispatchThread() = StartThread(DispatchDownloads);
 }

@@ -2,11 +2,14 @@
 
 #include "app/ChapterPaths.h"
 #include "app/DownloadObjects.h"
+#include "app/DownloadPace.h"
 #include "app/GlobalState.h"
+#include "app/UserTexts.h"
 #include "app/WindowOperations.h"
 #include "concurrency/ItemQueue.h"
 #include "text/ExtractBetween.h"
 #include "text/Primitives.h"
+#include "web/RetryAfter.h"
 #include "web/WebRequest.h"
 
 namespace {
@@ -15,8 +18,6 @@ constexpr char kLineBreak[] = "\r\n";
 constexpr char kHeadingBreak[] = "\r\n\r\n";
 constexpr char kContentStart[] = "<div id=\"content\">";
 constexpr char kContentEnd[] = "</div>\r";
-// "保存失败：" (GBK)
-constexpr char kSaveFailed[] = "\xB1\xA3\xB4\xE6\xCA\xA7\xB0\xDC\xA3\xBA";
 
 // Writes the chapter file: "\r\n\r\n", the chapter name, "\r\n\r\n", the text. The title is read
 // now, as the write happens. An empty title names no chapter directory, so nothing is written.
@@ -31,7 +32,36 @@ void RequeueRow(std::int32_t row) {
     WithChapterQueue([row](ItemQueue& queue) { queue.PushInteger(row); });
 }
 
+// Milliseconds since 1970 by the wall clock, which a Retry-After date is read against.
+std::int64_t WallClockMilliseconds() {
+    const auto now = std::chrono::system_clock::now().time_since_epoch();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(now).count();
+}
+
+// Tells the download's pace how the chapter request was answered; logs one line when the site's
+// refusal slowed the download.
+void ReportAnswer(DownloadPace::Answer answer, const Text& responseHeaders) {
+    if (DownloadPace::IsRefusal(answer.status)) {
+        if (const auto wait = FindRetryAfter(responseHeaders, WallClockMilliseconds())) {
+            answer.retryAfter = DownloadPace::Milliseconds(*wait);
+        }
+    }
+    const auto slowdown = CurrentDownloadPace().Report(answer, DownloadPace::Clock::now());
+    if (slowdown) AppendEditTextLine(EditBox::Log, SlowdownLine(*slowdown));
+}
+
 }  // namespace
+
+Text SlowdownLine(const DownloadPace::Slowdown& slowdown) {
+    const Text every =
+        ConcatText(ToText(static_cast<int>(slowdown.interval.count())), kMillisecondsPerChapter);
+    if (slowdown.hold <= DownloadPace::Milliseconds::zero()) {
+        return ConcatText(kSiteBusySlower, every);
+    }
+    const auto seconds = std::chrono::ceil<std::chrono::seconds>(slowdown.hold).count();
+    return ConcatText(kSiteBusyPause, ToText(static_cast<int>(seconds)), kPauseSecondsThenEvery,
+                      every);
+}
 
 Text ExtractChapterContent(const Text& page) {
     return ExtractBetween(page, kContentStart, kContentEnd);
@@ -52,7 +82,13 @@ void DownloadChapter(std::int32_t row, std::int32_t /*unused*/) {
     const Text& number = cells[kColumnNumber];
     if (!TextEqual(cells[kColumnStatus], kMarkPending)) return;
     AppendEditTextLine(EditBox::Log, name);
-    const Text content = ExtractChapterContent(ToText(WebRequest(address)));
+    DownloadPace::Answer answer{.startedAt = DownloadPace::Clock::now()};
+    Text responseHeaders;
+    const Bytes page =
+        WebRequest(address, {.responseHeaders = &responseHeaders, .status = &answer.status});
+    const Text content = ExtractChapterContent(ToText(page));
+    answer.withText = !content.IsEmpty();
+    ReportAnswer(answer, responseHeaders);
     if (content.IsEmpty()) {
         RequeueRow(ToInt(number));
         return;

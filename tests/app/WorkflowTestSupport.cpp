@@ -12,6 +12,7 @@
 #include "app/ChapterPaths.h"
 #include "app/DisplayText.h"
 #include "app/DownloadObjects.h"
+#include "app/DownloadPace.h"
 #include "app/MainWindow.h"
 #include "app/ThreadHelpers.h"
 #include "concurrency/ItemQueue.h"
@@ -31,6 +32,7 @@ void WorkflowTest::SetUp() {
     SetCurrentSettings({site.BaseUrl(), kGroup});
     names_ = MakeChapters(kMaxChapters);
     DrainQueue();
+    CurrentDownloadPace().Reset(DownloadPace::Clock::now());  // no pause left by an earlier test
 }
 
 void WorkflowTest::TearDown() {

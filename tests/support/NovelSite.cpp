@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "rate_limit/TokenBucket.h"
 #include "support/LoopbackServer.h"
 
 namespace {
@@ -103,6 +104,15 @@ loopback::Reply GbkPage(std::string body, int delayMs) {
     return reply;
 }
 
+loopback::Reply RefusalReply(const Refusal& refusal) {
+    loopback::Reply reply;
+    reply.status = refusal.status;
+    reply.body = "<html><body>" + std::to_string(refusal.status) + "</body></html>\r\n";
+    const std::string retryAfter = RetryAfterValue(refusal, std::chrono::system_clock::now());
+    if (!retryAfter.empty()) reply.headers.push_back({"Retry-After", retryAfter});
+    return reply;
+}
+
 // "/Book/<id>/<rest>" split into id and rest; false for any other path.
 bool SplitBookPath(const std::string& path, int& id, std::string& rest) {
     constexpr std::string_view kPrefix = "/Book/";
@@ -150,6 +160,9 @@ struct NovelSite::State {
 
     mutable std::mutex mutex;
     std::vector<Book> books;
+    std::unique_ptr<TokenBucket> bucket;  // the rate limit; none when unlimited
+    Refusal overLimit;
+    std::vector<ServedRequest> served;
     loopback::LoopbackServer server;
 
     loopback::Reply Answer(const loopback::RecordedRequest& request) {
@@ -169,9 +182,15 @@ struct NovelSite::State {
         if (index < 0 || index >= static_cast<int>(book.source.chapters.size())) {
             return NotFound();
         }
-        const int served = book.chapterRequests[index]++;
+        const auto arrived = std::chrono::steady_clock::now();
+        const int earlier = book.chapterRequests[index]++;
         const ChapterFaults faults = book.faults[index];
-        const bool withContent = served >= faults.missingContentRequests;
+        const bool faultRefusal = earlier < faults.refusedRequests;
+        const bool overTheLimit = !faultRefusal && bucket && !bucket->Take(arrived);
+        served.push_back({id, index, faultRefusal || overTheLimit, arrived});
+        if (faultRefusal) return RefusalReply(faults.refusal);
+        if (overTheLimit) return RefusalReply(overLimit);
+        const bool withContent = earlier >= faults.missingContentRequests;
         return GbkPage(BuildChapterPage(book.source.chapters[static_cast<std::size_t>(index)],
                                         index, withContent, faults.contentEndsWithLf),
                        faults.stallMs);
@@ -237,6 +256,18 @@ Text NovelSite::CleanedChapterContent(int chapter) {
     std::string cleaned;
     for (const ContentPiece& piece : ContentPieces(chapter)) cleaned += piece.cleaned;
     return Text(std::move(cleaned));
+}
+
+void NovelSite::SetRateLimit(const RateLimit& limit) {
+    std::lock_guard lock(state_->mutex);
+    state_->bucket =
+        limit.perSecond > 0 ? std::make_unique<TokenBucket>(limit.perSecond, limit.burst) : nullptr;
+    state_->overLimit = limit.refusal;
+}
+
+std::vector<ServedRequest> NovelSite::ServedRequests() const {
+    std::lock_guard lock(state_->mutex);
+    return state_->served;
 }
 
 int NovelSite::CatalogueRequestCount(int book) const {

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <vector>
 
+#include "rate_limit/Refusal.h"
 #include "text/Text.h"
 
 // A loopback novel site on 127.0.0.1 (ephemeral port) serving GBK catalogue and chapter pages
@@ -41,6 +43,24 @@ struct ChapterFaults {
     int missingContentRequests = 0;  // the first N requests get a page without a content block
     bool contentEndsWithLf = false;  // the block ends "</div>\n" instead of "</div>\r\n"
     int stallMs = 0;                 // the server waits this long before answering
+    int refusedRequests = 0;         // the first N requests get `refusal`
+    Refusal refusal{};
+};
+
+// A limit on the chapter requests of the whole site, as nginx's limit_req keeps one: perSecond
+// requests a second with bursts of up to `burst`; a request over the limit gets `refusal`.
+struct RateLimit {
+    double perSecond = 0;  // 0: no limit
+    int burst = 1;
+    Refusal refusal{};
+};
+
+// One chapter request as the site saw it.
+struct ServedRequest {
+    int book = 0;
+    int chapter = 0;
+    bool refused = false;  // answered with a refusal (a chapter fault or the rate limit)
+    std::chrono::steady_clock::time_point arrived;
 };
 
 // n chapters in the standard form, with GBK names that include characters whose second byte is
@@ -76,8 +96,13 @@ class NovelSite {
     // The content after the four cleanings of the download worker.
     static Text CleanedChapterContent(int chapter);
 
+    // Limits every later chapter request; a limit with perSecond 0 lifts it.
+    void SetRateLimit(const RateLimit& limit);
+
     int CatalogueRequestCount(int book) const;
     int ChapterRequestCount(int book, int chapter) const;
+    // Every chapter request so far, in order of arrival.
+    std::vector<ServedRequest> ServedRequests() const;
 
   private:
     struct State;

@@ -26,6 +26,7 @@ struct Fetched {
     bool reset = false;  // the connection was reset
     int status = 0;
     std::size_t promisedLength = 0;  // Content-Length
+    std::string headers;             // the status line and header lines
     std::string body;                // the bytes after the headers that did arrive
 };
 
@@ -49,6 +50,7 @@ Fetched Get(int port, const std::string& path) {
     if (reply.size() < 12 || headersEnd == std::string::npos) return fetched;
     fetched.status = std::stoi(reply.substr(9, 3));
     const std::string headers = reply.substr(0, headersEnd);
+    fetched.headers = headers;
     std::smatch length;
     if (std::regex_search(headers, length, std::regex("Content-Length: (\\d+)"))) {
         fetched.promisedLength = std::stoul(length[1]);
@@ -103,7 +105,9 @@ TEST(DemoSiteTest, HelpListsEveryOption) {
     EXPECT_EQ(help.status, 0);
     for (const char* option :
          {"--port", "--chapters", "--delay-ms", "--missing-content-percent", "--reset-percent",
-          "--truncate-percent", "--stall-percent", "--stall-ms", "--error-percent", "--seed"}) {
+          "--truncate-percent", "--stall-percent", "--stall-ms", "--error-percent", "--seed",
+          "--limit-per-second", "--limit-burst", "--limit-status", "--retry-after",
+          "--retry-after-form"}) {
         EXPECT_THAT(help.out, HasSubstr(option));
     }
 }
@@ -122,6 +126,10 @@ TEST(DemoSiteTest, ABadCommandLineGivesOneLineAndStatusTwo) {
         {"stray"},
         // Faults take ranges of one draw, so together they cannot pass 100.
         {"--reset-percent", "60", "--error-percent", "41"},
+        {"--limit-status", "404"},
+        {"--limit-status", "500"},  // between 429 and 503, yet neither
+        {"--limit-burst", "0"},
+        {"--retry-after-form", "http"},
     };
     for (const auto& arguments : cases) {
         const Finished run = RunToEnd(arguments);
@@ -174,6 +182,37 @@ TEST(DemoSiteTest, EachFaultGivesWhatItsOptionSays) {
             EXPECT_EQ(fetched.body, page.substr(0, fetched.body.size()));
         }
         EXPECT_EQ(Get(site.Port(), "/Book/0/618/index.html").status, 200) << row.option;
+    }
+}
+
+// Over the limit, a chapter request is refused with the status and Retry-After chosen: a burst of
+// two passes, the third is refused; catalogue requests are never limited.
+TEST(DemoSiteTest, RequestLimitRefusesBeyondItsBurst) {
+    const struct {
+        std::vector<std::string> options;
+        int status;
+        const char* retryAfter;  // the header line's start, or nothing
+    } cases[] = {
+        {{}, 503, nullptr},
+        {{"--limit-status", "429", "--retry-after", "7"}, 429, "Retry-After: 7\r"},
+        {{"--retry-after", "7", "--retry-after-form", "date"}, 503, "Retry-After: "},
+    };
+    for (const auto& row : cases) {
+        std::vector<std::string> options = {"--limit-per-second", "1", "--limit-burst", "2"};
+        options.insert(options.end(), row.options.begin(), row.options.end());
+        DemoSiteProcess site(NC_DEMO_SITE_PATH, options);
+        ASSERT_TRUE(site.IsServing());
+        EXPECT_EQ(Outcome(Get(site.Port(), "/Book/0/618/1.html"), 1), "whole");
+        EXPECT_EQ(Get(site.Port(), "/Book/0/618/index.html").status, 200);
+        EXPECT_EQ(Outcome(Get(site.Port(), "/Book/0/618/2.html"), 2), "whole");
+        const Fetched refused = Get(site.Port(), "/Book/0/618/3.html");
+        EXPECT_EQ(refused.status, row.status);
+        if (row.retryAfter) {
+            EXPECT_THAT(refused.headers + "\r", HasSubstr(row.retryAfter));
+        } else {
+            EXPECT_THAT(refused.headers, ::testing::Not(HasSubstr("Retry-After")));
+        }
+        EXPECT_EQ(Get(site.Port(), "/stats").body, "requests 5 chapters 3 faults 1\n");
     }
 }
 

@@ -8,25 +8,35 @@ namespace {
 constexpr int kMaxChapters = 1000000;
 constexpr int kMaxMilliseconds = 3600000;
 
-// One option that takes a whole number between `low` and `high`, and where it goes.
+constexpr int kMaxPerSecond = 100000;
+constexpr int kMaxRetryAfterSeconds = 86400;
+
+// One option that takes a whole number between `low` and `high`, and where it goes (one of the
+// three members is set).
 struct NumberOption {
     std::string_view name;
     std::int64_t low;
     std::int64_t high;
     int DemoSiteOptions::*field;
     int FaultPercents::*percent;
+    int RequestLimit::*limit;
 };
 
 constexpr NumberOption kNumberOptions[] = {
-    {"--port", 0, 65535, &DemoSiteOptions::port, nullptr},
-    {"--chapters", 0, kMaxChapters, &DemoSiteOptions::chapters, nullptr},
-    {"--delay-ms", 0, kMaxMilliseconds, &DemoSiteOptions::delayMs, nullptr},
-    {"--stall-ms", 0, kMaxMilliseconds, &DemoSiteOptions::stallMs, nullptr},
-    {"--missing-content-percent", 0, 100, nullptr, &FaultPercents::missingContent},
-    {"--reset-percent", 0, 100, nullptr, &FaultPercents::reset},
-    {"--truncate-percent", 0, 100, nullptr, &FaultPercents::truncate},
-    {"--stall-percent", 0, 100, nullptr, &FaultPercents::stall},
-    {"--error-percent", 0, 100, nullptr, &FaultPercents::error},
+    {"--port", 0, 65535, &DemoSiteOptions::port, nullptr, nullptr},
+    {"--chapters", 0, kMaxChapters, &DemoSiteOptions::chapters, nullptr, nullptr},
+    {"--delay-ms", 0, kMaxMilliseconds, &DemoSiteOptions::delayMs, nullptr, nullptr},
+    {"--stall-ms", 0, kMaxMilliseconds, &DemoSiteOptions::stallMs, nullptr, nullptr},
+    {"--missing-content-percent", 0, 100, nullptr, &FaultPercents::missingContent, nullptr},
+    {"--reset-percent", 0, 100, nullptr, &FaultPercents::reset, nullptr},
+    {"--truncate-percent", 0, 100, nullptr, &FaultPercents::truncate, nullptr},
+    {"--stall-percent", 0, 100, nullptr, &FaultPercents::stall, nullptr},
+    {"--error-percent", 0, 100, nullptr, &FaultPercents::error, nullptr},
+    {"--limit-per-second", 0, kMaxPerSecond, nullptr, nullptr, &RequestLimit::perSecond},
+    {"--limit-burst", 1, kMaxPerSecond, nullptr, nullptr, &RequestLimit::burst},
+    {"--limit-status", 429, 503, nullptr, nullptr, &RequestLimit::status},
+    {"--retry-after", -1, kMaxRetryAfterSeconds, nullptr, nullptr,
+     &RequestLimit::retryAfterSeconds},
 };
 
 // A whole decimal number, nothing before or after it.
@@ -45,6 +55,7 @@ std::string SetNumber(const NumberOption& option, std::string_view value, DemoSi
     }
     if (option.field) into.*option.field = static_cast<int>(number);
     if (option.percent) into.faults.*option.percent = static_cast<int>(number);
+    if (option.limit) into.limit.*option.limit = static_cast<int>(number);
     return {};
 }
 
@@ -53,6 +64,14 @@ std::string SetOption(std::string_view name, std::string_view value, DemoSiteOpt
         if (ReadNumber(value, into.seed)) return {};
         return "--seed takes a whole number from 0 to 18446744073709551615, not \"" +
                std::string(value) + "\"";
+    }
+    if (name == "--retry-after-form") {
+        if (value == "seconds" || value == "date") {
+            into.limit.retryAfterAsDate = value == "date";
+            return {};
+        }
+        return "--retry-after-form takes \"seconds\" or \"date\", not \"" + std::string(value) +
+               "\"";
     }
     for (const NumberOption& option : kNumberOptions) {
         if (option.name == name) return SetNumber(option, value, into);
@@ -102,6 +121,10 @@ ParsedOptions ParseDemoSiteOptions(int argc, const char* const* argv) {
     if (std::string error = CheckTotal(parsed.options.faults); !error.empty()) {
         return Malformed(std::move(error));
     }
+    const int status = parsed.options.limit.status;
+    if (status != 429 && status != 503) {
+        return Malformed("--limit-status takes 429 or 503, not " + std::to_string(status));
+    }
     return parsed;
 }
 
@@ -127,6 +150,16 @@ at most 100:
   --seed N                     (default 1) whether a request gets a fault, and which, depends
                                only on the seed, the chapter and how many times that chapter was
                                requested before, so runs repeat whatever the request order
+
+A request limit on chapter requests, as nginx's limit_req keeps one (off by default):
+  --limit-per-second N         N chapter requests a second (0: no limit); a request over the
+                               limit is refused and counts as a fault
+  --limit-burst B              up to B requests at once before the limit refuses (default 1)
+  --limit-status S             the refusal's status, 503 (default) or 429
+  --retry-after N              send "Retry-After" with every refusal, asking for N seconds
+                               (default -1: no header)
+  --retry-after-form F         "seconds" (default): delay-seconds; "date": an HTTP date N
+                               seconds ahead
 
 At start one line goes to stdout:
   novel-demo-site: serving http://127.0.0.1:PORT/Book/0/618/index.html (seed S)

@@ -12,6 +12,15 @@ struct FaultPercents {
     int error = 0;           // "503 Service Unavailable"
 };
 
+// A request limit on chapter requests, as nginx's limit_req keeps one. Off by default.
+struct RequestLimit {
+    int perSecond = 0;  // 0: no limit
+    int burst = 1;
+    int status = 503;               // the refusal's status: 503 or 429
+    int retryAfterSeconds = -1;     // -1: no Retry-After header
+    bool retryAfterAsDate = false;  // send the wait as an HTTP date instead of delay-seconds
+};
+
 struct DemoSiteOptions {
     int port = 8618;  // 0: any free port
     int chapters = 120;
@@ -19,6 +28,7 @@ struct DemoSiteOptions {
     FaultPercents faults;
     int stallMs = 20000;
     std::uint64_t seed = 1;
+    RequestLimit limit;
 };
 
 struct ParsedOptions {

@@ -15,6 +15,8 @@
 #include "ConnectionReset.h"
 #include "FaultPlan.h"
 #include "demo_novel/DemoNovel.h"
+#include "rate_limit/Refusal.h"
+#include "rate_limit/TokenBucket.h"
 
 namespace {
 
@@ -46,6 +48,23 @@ void SendTruncated(std::string page, httplib::Response& response) {
         });
 }
 
+// The refusal of a request over the limit, as the options describe it.
+Refusal RefusalOf(const RequestLimit& limit) {
+    Refusal refusal;
+    refusal.status = limit.status;
+    if (limit.retryAfterSeconds >= 0) {
+        refusal.retryAfter =
+            limit.retryAfterAsDate ? RetryAfterForm::HttpDate : RetryAfterForm::Seconds;
+        refusal.retryAfterSeconds = limit.retryAfterSeconds;
+    }
+    return refusal;
+}
+
+std::unique_ptr<TokenBucket> BucketOf(const RequestLimit& limit) {
+    if (limit.perSecond <= 0) return nullptr;
+    return std::make_unique<TokenBucket>(limit.perSecond, limit.burst);
+}
+
 }  // namespace
 
 struct DemoSiteServer::State {
@@ -59,7 +78,9 @@ struct DemoSiteServer::State {
     std::mutex mutex;
     std::condition_variable stopSignal;
     bool stopping = false;
-    std::vector<int> chapterRequests;  // per chapter, guarded by mutex
+    std::vector<int> chapterRequests;     // per chapter, guarded by mutex
+    std::unique_ptr<TokenBucket> bucket;  // the request limit; none without one
+    Refusal overLimit;
 
     std::atomic<long long> requests{0};
     std::atomic<long long> chapters{0};
@@ -68,7 +89,9 @@ struct DemoSiteServer::State {
     explicit State(const DemoSiteOptions& chosen)
         : options(chosen),
           catalogue(demo::CataloguePage(chosen.chapters)),
-          chapterRequests(static_cast<std::size_t>(chosen.chapters), 0) {}
+          chapterRequests(static_cast<std::size_t>(chosen.chapters), 0),
+          bucket(BucketOf(chosen.limit)),
+          overLimit(RefusalOf(chosen.limit)) {}
 
     // Waits, unless the server stops first; false when it does.
     bool Wait(int milliseconds) {
@@ -92,7 +115,15 @@ struct DemoSiteServer::State {
     void AnswerCatalogue(httplib::Response& response);
     void AnswerChapter(const httplib::Request& request, httplib::Response& response);
     void AnswerStats(httplib::Response& response);
+    void Refuse(httplib::Response& response);
 };
+
+void DemoSiteServer::State::Refuse(httplib::Response& response) {
+    response.status = overLimit.status;
+    const std::string retryAfter = RetryAfterValue(overLimit, std::chrono::system_clock::now());
+    if (!retryAfter.empty()) response.set_header("Retry-After", retryAfter);
+    response.set_content(demo::UnavailablePage(), kPageType);
+}
 
 void DemoSiteServer::State::Route() {
     server.new_task_queue = [] { return new httplib::ThreadPool(kServerThreads); };
@@ -127,6 +158,11 @@ void DemoSiteServer::State::AnswerChapter(const httplib::Request& request,
         return;
     }
     ++chapters;
+    if (bucket && !bucket->Take()) {
+        ++faults;
+        Refuse(response);
+        return;
+    }
     const Fault fault = NextFault(chapter);
     if (!Wait(options.delayMs)) return;
     switch (fault) {
