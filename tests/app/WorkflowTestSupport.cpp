@@ -10,9 +10,9 @@
 #include <sstream>
 
 #include "app/ChapterPaths.h"
-#include "app/DisplayText.h"
+#include "app/qt/DisplayText.h"
 #include "app/DownloadObjects.h"
-#include "app/MainWindow.h"
+#include "app/qt/MainWindow.h"
 #include "app/ThreadHelpers.h"
 #include "concurrency/ItemQueue.h"
 #include "concurrency/TaskPool.h"
