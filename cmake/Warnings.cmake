@@ -9,9 +9,12 @@ endfunction()
 # at the top of the layer's folder.
 if(WIN32)
   set(NC_PLATFORM windows)
+  set(NC_SYSTEM_FOLDER win32)  # the subfolder of the layers that stand on the system's own API
 else()
   set(NC_PLATFORM linux)
+  set(NC_SYSTEM_FOLDER posix)
 endif()
+cmake_path(SET NC_SOURCE_ROOT NORMALIZE "${CMAKE_CURRENT_LIST_DIR}/../src")
 
 # One static library per source folder, from every .cpp in it and, given PLATFORM <subfolder>,
 # every .cpp of that subfolder. A folder without sources yet gives an interface library so that
@@ -26,12 +29,12 @@ function(add_layer_library name folder)
   endif()
   if(sources)
     add_library(${name} STATIC ${sources})
-    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+    target_include_directories(${name} PUBLIC ${NC_SOURCE_ROOT})
     enable_project_warnings(${name})
     set(scope PUBLIC)
   else()
     add_library(${name} INTERFACE)
-    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR}/src)
+    target_include_directories(${name} INTERFACE ${NC_SOURCE_ROOT})
     set(scope INTERFACE)
   endif()
   target_link_libraries(${name} ${scope} ${layer_UNPARSED_ARGUMENTS})

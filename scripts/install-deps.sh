@@ -13,6 +13,9 @@ packages=(
   clang libclang-rt-14-dev                 # fuzz targets: clang and its libFuzzer runtime
   openssl                                  # makes the test servers' self-signed certificates
   xauth                                    # harmless; lets the window open over ssh -X
+  g++-mingw-w64-x86-64-posix               # the Windows cross build
+  wine wine64 xvfb                         # runs the Windows tests (windows on a private display)
+  dpkg-dev                                 # apt-get source: PCRE2 for the Windows build
 )
 missing=()
 for p in "${packages[@]}"; do
@@ -25,3 +28,6 @@ if [ ${#missing[@]} -gt 0 ]; then
   $SUDO apt-get update -qq
   $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
+
+# PCRE2 for the Windows build, cross-built once from Debian's source package.
+bash "$(dirname "$0")/prepare-pcre2-mingw.sh"

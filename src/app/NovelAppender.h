@@ -4,7 +4,7 @@
 #include <optional>
 #include <string_view>
 
-#include "text/PosixFile.h"
+#include "text/posix/PosixFile.h"
 #include "text/Text.h"
 
 // Appends whole chapters to a novel file, keeping the file open between appends to one path.

@@ -5,6 +5,8 @@
 #include <limits>
 #include <thread>
 
+#include "concurrency/SystemThreads.h"
+
 namespace {
 
 using std::chrono::nanoseconds;
@@ -14,7 +16,8 @@ constexpr double kTicksPerMillisecond = 10000.0;
 constexpr std::int64_t kNanosecondsPerTick = 100;
 // Ticks from 1601-01-01 to 1970-01-01.
 constexpr std::int64_t kUnixEpochTicks = 116444736000000000;
-// How often a pumping wait wakes to let pending events run, and the longest plain sleep.
+// The longest a pumping wait goes without letting pending events run (it wakes sooner for a
+// window message where the platform can tell), and the longest plain sleep.
 constexpr auto kPumpInterval = std::chrono::milliseconds(10);
 constexpr auto kLongestSleep = std::chrono::hours(1);
 
@@ -96,7 +99,7 @@ bool PumpingDelay(std::optional<std::int32_t> duration, std::int64_t unit,
             std::this_thread::sleep_for(std::min<nanoseconds>(left, kLongestSleep));
             continue;
         }
-        std::this_thread::sleep_for(std::min<nanoseconds>(left, kPumpInterval));
+        WaitForWindowMessages(std::min<nanoseconds>(left, kPumpInterval));
         if (std::chrono::steady_clock::now() < deadline) {
             pump();
         }

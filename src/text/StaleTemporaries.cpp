@@ -1,27 +1,18 @@
 #include "text/StaleTemporaries.h"
 
-#include <dirent.h>
-#include <signal.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <charconv>
-#include <memory>
 #include <mutex>
 #include <optional>
 #include <set>
 #include <string_view>
 
 #include "text/Immortal.h"
+#include "text/NativeFiles.h"
 
 namespace {
 
 constexpr std::string_view kPrefix = ".~";
 constexpr std::string_view kSuffix = ".part";
-
-struct DirectoryCloser {
-    void operator()(DIR* directory) const { ::closedir(directory); }
-};
 
 // The process number of a temporary's name, or nothing for any other name.
 std::optional<long> TemporaryOwner(std::string_view name) {
@@ -33,12 +24,6 @@ std::optional<long> TemporaryOwner(std::string_view name) {
         return std::nullopt;
     }
     return pid;
-}
-
-bool ProcessRuns(long pid) {
-    if (pid == static_cast<long>(::getpid())) return true;
-    // EPERM: the process exists but belongs to someone else.
-    return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
 }
 
 // The folders this process has listed (or is listing) for stale temporaries.
@@ -75,13 +60,13 @@ std::string TemporaryFileName(long pid, unsigned long counter, long long ticks) 
 
 void RemoveStaleTemporariesOnce(const std::string& folder) {
     if (!Listed().Claim(folder)) return;
-    std::unique_ptr<DIR, DirectoryCloser> directory(::opendir(folder.c_str()));
-    if (!directory) {
+    const std::optional<std::vector<std::string>> names = NativeListFolder(folder);
+    if (!names) {
         Listed().Release(folder);
         return;
     }
-    while (const dirent* entry = ::readdir(directory.get())) {
-        const std::optional<long> owner = TemporaryOwner(entry->d_name);
-        if (owner && !ProcessRuns(*owner)) ::unlinkat(::dirfd(directory.get()), entry->d_name, 0);
+    for (const std::string& name : *names) {
+        const std::optional<long> owner = TemporaryOwner(name);
+        if (owner && !NativeProcessRuns(*owner)) NativeRemoveFile(folder + "/" + name);
     }
 }

@@ -8,11 +8,11 @@
 // GBK text as the pages deliver it: the bytes up to, never including, a NUL. A missing text and
 // the empty text are one value. Positions used by the primitives are 1-based byte positions.
 class Text {
-public:
+  public:
     Text() = default;
-    Text(const char* bytes);      // NOLINT(google-explicit-constructor): literals are texts
-    Text(std::string_view bytes); // NOLINT(google-explicit-constructor)
-    Text(std::string bytes);      // NOLINT(google-explicit-constructor)
+    Text(const char* bytes);       // NOLINT(google-explicit-constructor): literals are texts
+    Text(std::string_view bytes);  // NOLINT(google-explicit-constructor)
+    Text(std::string bytes);       // NOLINT(google-explicit-constructor)
 
     const std::string& Str() const { return bytes_; }
     std::string_view View() const { return bytes_; }
@@ -22,13 +22,13 @@ public:
 
     friend bool operator==(const Text&, const Text&) = default;
 
-private:
+  private:
     std::string bytes_;
 };
 
 // A counted byte buffer that may hold NUL bytes. A missing and an empty buffer are one value.
 class Bytes {
-public:
+  public:
     Bytes() = default;
     explicit Bytes(std::string bytes) : bytes_(std::move(bytes)) {}
     Bytes(const void* data, std::size_t size);
@@ -41,7 +41,7 @@ public:
 
     friend bool operator==(const Bytes&, const Bytes&) = default;
 
-private:
+  private:
     std::string bytes_;
 };
 

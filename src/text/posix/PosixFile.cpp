@@ -1,4 +1,4 @@
-#include "text/PosixFile.h"
+#include "text/posix/PosixFile.h"
 
 #include <unistd.h>
 

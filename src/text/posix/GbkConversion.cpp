@@ -1,3 +1,4 @@
+// Conversion between GBK and UTF-8 with iconv, plus the user-defined areas that iconv lacks.
 #include "text/GbkConversion.h"
 
 #include <iconv.h>
@@ -33,13 +34,7 @@ std::size_t SkipGbkCharacter(std::string_view) {
 }
 
 std::size_t SkipUtf8Character(std::string_view input) {
-    const std::size_t length = Utf8SequenceLength(static_cast<unsigned char>(input.front()));
-    std::size_t taken = 1;  // stop early at a byte that is no continuation byte
-    while (taken < length && taken < input.size() &&
-           (static_cast<unsigned char>(input[taken]) & 0xC0) == 0x80) {
-        ++taken;
-    }
-    return taken;
+    return Utf8CharacterSpan(input);
 }
 
 // Converts the character at the front of input that iconv refused, when it is one of code page
