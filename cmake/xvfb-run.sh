@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Runs a command with a private X display for Wine's windows: xvfb-run.sh <command> [args].
+# Xvfb picks a free display number itself (-displayfd), listens on no TCP port, and is ended
+# when the command ends; the command finds the display in NC_WINE_DISPLAY (cmake/wine-run.sh).
+set -euo pipefail
+fifo=$(mktemp -u "${TMPDIR:-/tmp}/nc-xvfb.XXXXXX")
+mkfifo "$fifo"
+Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x1024x24 3>"$fifo" 2>/dev/null &
+xvfb=$!
+trap 'kill "$xvfb" 2>/dev/null; wait "$xvfb" 2>/dev/null || true; rm -f "$fifo"' EXIT
+display=""
+read -r -t 20 display <"$fifo" || true
+if [ -z "$display" ]; then
+  echo "xvfb-run.sh: Xvfb did not start" >&2
+  exit 1
+fi
+NC_WINE_DISPLAY=":$display" "$@"
