@@ -1,12 +1,13 @@
 #include "app/ChapterPaths.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "text/FilePaths.h"
 #include "text/GbkConversion.h"
+#include "text/NativeFiles.h"
 #include "text/Primitives.h"
 
 namespace {
@@ -54,12 +55,10 @@ ChapterFilesOnDisk::ChapterFilesOnDisk(const Text& title) {
     // The file primitives' own conversion, so a folder is looked up where FileExists looks.
     const std::optional<std::string> directory = FileSystemPath(ChapterDirectoryPath(title));
     if (!directory) return;
-    std::error_code error;
-    for (std::filesystem::directory_iterator entry(*directory, error), end; !error && entry != end;
-         entry.increment(error)) {
-        if (const std::optional<Text> name = TryUtf8ToGbk(entry->path().filename().native())) {
-            names_.insert(name->Str());
-        }
+    const std::optional<std::vector<std::string>> names = NativeListFolder(*directory);
+    if (!names) return;
+    for (const std::string& utf8 : *names) {
+        if (const std::optional<Text> name = TryUtf8ToGbk(utf8)) names_.insert(name->Str());
     }
 }
 

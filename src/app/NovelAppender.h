@@ -1,10 +1,11 @@
 #pragma once
 
+#include <filesystem>
+#include <fstream>
 #include <initializer_list>
 #include <optional>
 #include <string_view>
 
-#include "text/posix/PosixFile.h"
 #include "text/Text.h"
 
 // Appends whole chapters to a novel file, keeping the file open between appends to one path.
@@ -25,5 +26,6 @@ class NovelAppender {
     bool OpenFor(const Text& path);
 
     Text path_;
-    std::optional<FileDescriptor> file_;
+    std::filesystem::path fileSystemPath_;
+    std::optional<std::ofstream> file_;
 };

@@ -2,7 +2,7 @@
 
 #include "app/WindowLayout.h"
 #include "app/WindowTexts.h"
-#include "app/win32/WideText.h"
+#include "app/win32/DisplayText.h"
 
 namespace {
 
@@ -22,7 +22,7 @@ bool ChapterListView::Create(HWND parent, int controlId) {
     if (view_ == nullptr) return false;
     ListView_SetExtendedListViewStyle(view_, kListExtendedStyle);
     for (int column = 0; column < kListColumnCount; ++column) {
-        std::wstring title = WideFromGbk(kColumnTitles[column]);
+        std::wstring title = DisplayString(kColumnTitles[column]);
         LVCOLUMNW settings = {};
         settings.mask = LVCF_FMT | LVCF_WIDTH | LVCF_TEXT | LVCF_SUBITEM;
         settings.fmt = LVCFMT_LEFT;
@@ -53,7 +53,7 @@ bool ChapterListView::HandleNotify(NMHDR* header, LRESULT& result) {
 void ChapterListView::FillItem(LVITEMW& item) {
     if ((item.mask & LVIF_TEXT) == 0 || item.pszText == nullptr || item.cchTextMax <= 0) return;
     // The view copies the text into its own buffer at once; a long cell is cut to that buffer.
-    shown_ = WideFromGbk(table_.CellRef(item.iItem, item.iSubItem));
+    shown_ = DisplayString(table_.CellRef(item.iItem, item.iSubItem));
     const size_t room = static_cast<size_t>(item.cchTextMax) - 1;
     const size_t length = shown_.copy(item.pszText, room);
     item.pszText[length] = L'\0';

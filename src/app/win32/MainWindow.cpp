@@ -3,7 +3,7 @@
 #include "app/WindowBinding.h"
 #include "app/WindowLayout.h"
 #include "app/WindowTexts.h"
-#include "app/win32/WideText.h"
+#include "app/win32/DisplayText.h"
 #include "app/win32/WindowQueue.h"
 #include "text/Primitives.h"
 
@@ -79,7 +79,7 @@ MainWindow::MainWindow(const AppSettings& settings, WindowEventHandlers handlers
     : handlers_(std::move(handlers)) {
     RegisterWindowClass(Procedure);
     const std::wstring caption =
-        WideFromGbk(ConcatText(kCaptionStart, settings.contactGroupNumber));
+        DisplayString(ConcatText(kCaptionStart, settings.contactGroupNumber));
     CreateWindowExW(0, kWindowClass, caption.c_str(), kWindowStyle, CW_USEDEFAULT, CW_USEDEFAULT,
                     kOuterWidth, kOuterHeight, nullptr, nullptr, GetModuleHandleW(nullptr), this);
     if (handle_ == nullptr) return;
@@ -100,11 +100,11 @@ MainWindow::~MainWindow() {
 
 bool MainWindow::CreateControls(const AppSettings& settings) {
     const std::wstring address =
-        WideFromGbk(ConcatText(settings.siteBaseUrl, kDefaultCataloguePath));
+        DisplayString(ConcatText(settings.siteBaseUrl, kDefaultCataloguePath));
     addressBox_ =
         MakeChild(handle_, L"EDIT", address, kAddressStyle, WS_EX_CLIENTEDGE, kAddressBoxId);
     for (int index = 0; index < 3; ++index) {
-        buttons_[index] = MakeChild(handle_, L"BUTTON", WideFromGbk(kButtons[index].caption),
+        buttons_[index] = MakeChild(handle_, L"BUTTON", DisplayString(kButtons[index].caption),
                                     kButtonStyle, 0, kButtons[index].id);
     }
     logBox_ = MakeChild(handle_, L"EDIT", L"", kLogStyle, WS_EX_CLIENTEDGE, kLogBoxId);

@@ -8,7 +8,7 @@
 #include "app/WindowCalls.h"
 #include "app/WindowPlatform.h"
 #include "app/WindowTexts.h"
-#include "app/win32/WideText.h"
+#include "app/win32/DisplayText.h"
 #include "text/Immortal.h"
 
 // ShowMessage on Win32: a system message box without an owner, shown on the calling thread and
@@ -81,8 +81,8 @@ class ShownBoxEntry {
 };
 
 void ShowSystemBox(const Text& text) {
-    const std::wstring caption = WideFromGbk(kMessageCaption);
-    const std::wstring shown = WideFromGbk(text);
+    const std::wstring caption = DisplayString(kMessageCaption);
+    const std::wstring shown = DisplayString(text);
     MessageBoxW(nullptr, shown.c_str(), caption.c_str(), MB_OK | MB_TASKMODAL);
 }
 

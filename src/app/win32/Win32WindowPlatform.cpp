@@ -4,8 +4,8 @@
 
 #include "app/WindowCalls.h"
 #include "app/WindowPlatform.h"
+#include "app/win32/DisplayText.h"
 #include "app/win32/MainWindow.h"
-#include "app/win32/WideText.h"
 
 namespace {
 
@@ -20,7 +20,7 @@ Text ReadEditBox(MainWindow& window, EditBox box) {
     std::wstring text(static_cast<size_t>(GetWindowTextLengthW(edit)) + 1, L'\0');
     text.resize(
         static_cast<size_t>(GetWindowTextW(edit, text.data(), static_cast<int>(text.size()))));
-    return GbkFromWide(text);
+    return TextFromDisplay(text);
 }
 
 bool IsEditBoxEmpty(MainWindow& window, EditBox box) {
@@ -29,7 +29,7 @@ bool IsEditBoxEmpty(MainWindow& window, EditBox box) {
 
 void AppendToEditBox(MainWindow& window, EditBox box, const Text& text) {
     const HWND edit = EditBoxHandle(window, box);
-    const std::wstring shown = WideFromGbk(text);
+    const std::wstring shown = DisplayString(text);
     const int end = GetWindowTextLengthW(edit);
     SendMessageW(edit, EM_SETSEL, end, end);
     SendMessageW(edit, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(shown.c_str()));

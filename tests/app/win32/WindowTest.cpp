@@ -8,7 +8,7 @@
 #include "WindowTestSupport.h"
 #include "app/WindowLayout.h"
 #include "app/WindowOperations.h"
-#include "app/win32/WideText.h"
+#include "app/win32/DisplayText.h"
 
 namespace {
 

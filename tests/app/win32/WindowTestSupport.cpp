@@ -5,7 +5,7 @@
 #include <thread>
 
 #include "app/WindowTexts.h"
-#include "app/win32/WideText.h"
+#include "app/win32/DisplayText.h"
 
 bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
     const auto end = std::chrono::steady_clock::now() + limit;
@@ -26,7 +26,7 @@ namespace {
 BOOL CALLBACK CollectBox(HWND window, LPARAM found) {
     wchar_t type[16] = {};
     GetClassNameW(window, type, 16);
-    const std::wstring caption = WideFromGbk(kMessageCaption);
+    const std::wstring caption = DisplayString(kMessageCaption);
     wchar_t title[32] = {};
     GetWindowTextW(window, title, 32);
     DWORD process = 0;

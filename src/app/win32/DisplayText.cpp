@@ -1,10 +1,10 @@
-#include "app/win32/WideText.h"
+#include "app/win32/DisplayText.h"
 
 #include <windows.h>
 
 #include "text/GbkConversion.h"
 
-std::wstring WideFromGbk(const Text& gbk) {
+std::wstring DisplayString(const Text& gbk) {
     const std::string utf8 = GbkToUtf8(gbk);
     if (utf8.empty()) return {};
     const int size = static_cast<int>(utf8.size());
@@ -14,7 +14,7 @@ std::wstring WideFromGbk(const Text& gbk) {
     return wide;
 }
 
-Text GbkFromWide(std::wstring_view wide) {
+Text TextFromDisplay(std::wstring_view wide) {
     if (wide.empty()) return {};
     const int size = static_cast<int>(wide.size());
     const int length =
