@@ -30,3 +30,22 @@ Text EncodeBase64(const Bytes& data) {
         out.replace(out.size() - (3 - remainder), 3 - remainder, 3 - remainder, '=');
     return Text(std::move(out));
 }
+
+std::optional<std::string> DecodeBase64(std::string_view text) {
+    while (text.ends_with('=')) text.remove_suffix(1);
+    if (text.size() % 4 == 1) return std::nullopt;
+    std::string out;
+    unsigned int bits = 0;
+    int bitCount = 0;
+    for (const char c : text) {
+        const char* found = std::char_traits<char>::find(kAlphabet, 64, c);
+        if (found == nullptr) return std::nullopt;
+        bits = (bits << 6) | static_cast<unsigned int>(found - kAlphabet);
+        bitCount += 6;
+        if (bitCount >= 8) {
+            bitCount -= 8;
+            out += static_cast<char>((bits >> bitCount) & 0xFF);
+        }
+    }
+    return out;
+}

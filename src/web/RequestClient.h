@@ -1,30 +1,29 @@
 #pragma once
 
-#include <curl/curl.h>
-
-#include <chrono>
+#include <memory>
 #include <mutex>
 #include <string>
-#include <utility>
-#include <vector>
+#include <string_view>
 
 #include "text/Text.h"
+#include "web/HttpTransport.h"
 #include "web/WebRequest.h"
 
-// The HTTP client behind WebRequest: the operations of a request object on one curl easy handle
-// driven through a multi handle of its own, which keeps the connections between requests. A
-// failed operation does nothing and raises nothing; reads after a failed Send give empty values.
+// The HTTP client behind WebRequest: the operations of a request object, carried out by the
+// platform's transport, which keeps the connections between requests. A failed operation does
+// nothing and raises nothing; reads after a failed Send give empty values.
 class RequestClient {
   public:
     // Certificate errors that SetOption(kIgnoredCertificateErrors, ...) can tell to ignore.
-    static constexpr int kUnknownAuthority = 0x0100;
-    static constexpr int kWrongUsage = 0x0200;
-    static constexpr int kInvalidCommonName = 0x1000;
-    static constexpr int kInvalidDate = 0x2000;
+    static constexpr int kUnknownAuthority = CertificateErrors::kUnknownAuthority;
+    static constexpr int kWrongUsage = CertificateErrors::kWrongUsage;
+    static constexpr int kInvalidCommonName = CertificateErrors::kInvalidCommonName;
+    static constexpr int kInvalidDate = CertificateErrors::kInvalidDate;
     static constexpr int kIgnoredCertificateErrors = 4;  // option numbers
     static constexpr int kEnableRedirects = 6;
 
-    RequestClient(CURLM* multi, CURL* easy);
+    // A client without a transport carries nothing: every Send fails.
+    explicit RequestClient(std::unique_ptr<HttpTransport> transport);
     ~RequestClient();
     RequestClient(const RequestClient&) = delete;
     RequestClient& operator=(const RequestClient&) = delete;
@@ -37,42 +36,31 @@ class RequestClient {
     void SetOption(int number, int value);
     void SetRequestHeader(const Text& name, const Text& value);
     void Send(std::string_view body);
-    Bytes ResponseBody() const { return Bytes(body_); }
+    Bytes ResponseBody() const { return Bytes(response_.body); }
     Text GetAllResponseHeaders() const;
-    int Status() const { return status_; }
+    int Status() const { return response_.status; }
+    // Why the last Send failed (kNone after a whole response).
+    TransferFailure LastFailure() const { return response_.failure; }
 
     // Held for the whole of one request: one client carries one request at a time.
     std::mutex& CallLock() { return callLock_; }
 
   private:
     struct Settings {
-        int resolveMs = 0;  // 0: no limit
-        int connectMs = 60000;
-        int sendMs = 30000;
-        int receiveMs = 30000;
+        TransferTimeouts timeouts{0, 60000, 30000, 30000};  // resolve 0: no limit
         std::string proxy;
         bool followRedirects = true;
         int ignoredCertificateErrors = 0;
     };
-    struct Transfer;
 
     void ClearResponse();
-    bool Configure(Transfer& transfer, std::string_view body);
-    void ConfigureHeaders(Transfer& transfer);
-    void ConfigureMethod(std::string_view body);
-    void ConfigureCallbacks(Transfer& transfer);
-    bool HasRequestHeader(std::string_view name) const;
-    bool Perform(Transfer& transfer);
 
-    CURLM* multi_;
-    CURL* easy_;
+    std::unique_ptr<HttpTransport> transport_;
     std::mutex callLock_;
     Settings settings_;
     bool opened_ = false;
     std::string method_;
     std::string url_;
-    std::vector<std::pair<std::string, std::string>> requestHeaders_;
-    std::string body_;
-    std::vector<std::string> responseHeaderLines_;
-    int status_ = 0;
+    HeaderFields requestHeaders_;
+    TransferResult response_;
 };

@@ -1,7 +1,6 @@
-#include <curl/curl.h>
-
 #include <atomic>
 
+#include "web/HttpTransport.h"
 #include "web/WebRequest.h"
 
 namespace {
@@ -14,8 +13,7 @@ std::atomic<bool>& AbortSwitch() {
 }  // namespace
 
 void InitWebAccess() {
-    static const bool ready = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
-    (void)ready;
+    InitHttpTransport();
 }
 
 void AbortAllWebRequests(bool on) {

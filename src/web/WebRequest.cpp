@@ -130,7 +130,7 @@ Bytes PerformWebRequest(const Text& url, const WebRequestOptions& options) {
     if (!options.requestObject && !object) return Bytes();
 
     // A given but empty handle carries the request nowhere: every step on it does nothing.
-    RequestClient unusable(nullptr, nullptr);
+    RequestClient unusable(nullptr);
     RequestClient& client = object ? *object : unusable;
     const std::lock_guard lock(client.CallLock());
     if (!options.requestObject) client.ResetSettings();

@@ -5,14 +5,14 @@
 
 #include "text/Text.h"
 
-// A reusable HTTP client of our own: one curl easy handle with its connection cache, plus the
-// settings that persist between requests on it (time-outs, proxy, redirect policy). Copies of a
-// RequestObject share the client. One client carries one request at a time: calls that share a
-// RequestObject on several threads at once are serialised.
+// A reusable HTTP client of our own: one transport of the platform's HTTP stack with its
+// connections, plus the settings that persist between requests on it (time-outs, proxy,
+// redirect policy). Copies of a RequestObject share the client. One client carries one request at a
+// time: calls that share a RequestObject on several threads at once are serialised.
 class RequestClient;
 using RequestObject = std::shared_ptr<RequestClient>;
 
-// A new client, or an empty handle when curl cannot give one.
+// A new client, or an empty handle when the platform's HTTP stack cannot give one.
 RequestObject CreateRequestObject();
 
 // Every argument of WebRequest after the URL, in order. Left-out arguments keep the defaults
@@ -52,6 +52,6 @@ Bytes WebRequest(const Text& url, const WebRequestOptions& options = {});
 void AbortAllWebRequests(bool on);
 bool WebRequestsAborted();
 
-// Prepares curl for the process. WebRequest calls it itself; calling it early, before any
-// thread starts, is cheap and safe.
+// Prepares the platform's HTTP stack for the process. WebRequest calls it itself; calling it early,
+// before any thread starts, is cheap and safe.
 void InitWebAccess();

@@ -3,7 +3,6 @@
 #include <httplib.h>
 #include <openssl/pem.h>
 #include <openssl/ssl.h>
-#include <strings.h>
 
 #include <condition_variable>
 #include <map>
@@ -66,22 +65,6 @@ bool UseCertificate(SSL_CTX& context, Certificate kind) {
 }
 
 }  // namespace
-
-const std::string* RecordedRequest::Find(std::string_view name) const {
-    for (const HeaderField& header : headers) {
-        if (header.name.size() == name.size() &&
-            strncasecmp(header.name.data(), name.data(), name.size()) == 0) {
-            return &header.value;
-        }
-    }
-    return nullptr;
-}
-
-std::vector<std::string> RecordedRequest::HeaderNames() const {
-    std::vector<std::string> names;
-    for (const HeaderField& header : headers) names.push_back(header.name);
-    return names;
-}
 
 struct LoopbackServer::Impl {
     Scheme scheme;

@@ -18,16 +18,6 @@ constexpr std::string_view kAuthenticationRequired =
     "Content-Length: 0\r\nConnection: close\r\n\r\n";
 constexpr std::string_view kTunnelOpen = "HTTP/1.1 200 Connection established\r\n\r\n";
 
-// The bytes read, or "" when the peer closed or failed.
-std::string ReadSome(const Socket& socket) {
-    char chunk[16384];
-    for (;;) {
-        const ssize_t count = ::recv(socket.Fd(), chunk, sizeof chunk, 0);
-        if (count < 0 && errno == EINTR) continue;
-        return count > 0 ? std::string(chunk, static_cast<std::size_t>(count)) : std::string();
-    }
-}
-
 }  // namespace
 
 RequestRelay::RequestRelay(Mode mode, int targetPort, bool recordRequests,
@@ -75,7 +65,7 @@ bool RequestRelay::Authorized(const RecordedRequest& request) const {
 
 void RequestRelay::AcceptLoop() {
     while (WaitReadable(listener_.Fd(), stop_)) {
-        Socket client(::accept4(listener_.Fd(), nullptr, nullptr, SOCK_CLOEXEC));
+        Socket client = AcceptConnection(listener_);
         if (!client.IsOpen()) continue;
         SendPromptly(client);
         int connection = 0;
@@ -164,11 +154,11 @@ void RequestRelay::Serve(Socket client, int number) {
         }
         if (fds[2].revents != 0) return;
         if (fds[0].revents != 0) {
-            const std::string bytes = ReadSome(connection.client);
+            const std::string bytes = ReceiveSome(connection.client);
             if (bytes.empty() || !FromClient(connection, bytes)) return;
         }
         if (connection.server.IsOpen() && fds[1].revents != 0) {
-            const std::string bytes = ReadSome(connection.server);
+            const std::string bytes = ReceiveSome(connection.server);
             if (bytes.empty() || !connection.client.SendAll(bytes)) return;
         }
     }

@@ -110,6 +110,19 @@ bool WaitReadable(int fd, const WakePipe& stop) {
     }
 }
 
+Socket AcceptConnection(const Socket& listener) {
+    return Socket(::accept4(listener.Fd(), nullptr, nullptr, SOCK_CLOEXEC));
+}
+
+std::string ReceiveSome(const Socket& socket) {
+    char chunk[16384];
+    for (;;) {
+        const ssize_t count = ::recv(socket.Fd(), chunk, sizeof chunk, 0);
+        if (count < 0 && errno == EINTR) continue;
+        return count > 0 ? std::string(chunk, static_cast<std::size_t>(count)) : std::string();
+    }
+}
+
 int UnusedLoopbackPort() {
     int port = 0;
     ListenOnLoopback(port);  // the socket closes again at once: nothing listens there after

@@ -4,7 +4,8 @@
 #include <string>
 #include <string_view>
 
-// Small RAII helpers over POSIX sockets for the loopback test servers.
+// Small RAII helpers over the system's sockets for the loopback test servers (POSIX sockets
+// here, Winsock in win32/).
 namespace loopback {
 
 class Socket {
@@ -48,5 +49,9 @@ Socket ConnectToLoopback(int port);
 void SendPromptly(const Socket& socket);
 // Waits until fd is readable or the pipe is signalled; false when the pipe was signalled.
 bool WaitReadable(int fd, const WakePipe& stop);
+// The next connection on a listening socket (closed when accepting failed).
+Socket AcceptConnection(const Socket& listener);
+// The bytes one read gives, or "" when the peer closed or the read failed.
+std::string ReceiveSome(const Socket& socket);
 
 }  // namespace loopback

@@ -27,6 +27,14 @@ TEST(WebBase64, EncodesLikeRfc4648WithPadding) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(EncodeBase64(Bytes(c.input)), Text(c.expected)) << c.expected;
+        EXPECT_EQ(DecodeBase64(c.expected), c.input) << c.expected;
+    }
+}
+
+TEST(WebBase64, DecodeRefusesWhatIsNoBase64) {
+    EXPECT_EQ(DecodeBase64("Zg"), "f");  // padding may be left out
+    for (const char* text : {"Z", "Zm9vY", "Zm 9v", "Zm9v!", "\xD5\xC5"}) {
+        EXPECT_EQ(DecodeBase64(text), std::nullopt) << text;
     }
 }
 

@@ -44,4 +44,28 @@ TEST(WebRequestThreads, ConcurrentRequestsGetTheirOwnAnswers) {
     EXPECT_EQ(server.RequestCount(), kThreads * kRequests);
 }
 
+// Ten workers, as the download pool has, each on its own thread's client: kept connections
+// mean no more than one connection per worker over a thousand requests to one site.
+TEST(WebRequestThreads, TenWorkersKeepAtMostTenConnectionsToOneSite) {
+    LoopbackServer server;
+    server.HandleAll([](const loopback::RecordedRequest&) { return TextReply("chapter"); });
+    constexpr int kWorkers = 10;
+    constexpr int kRequestsEach = 100;
+    std::atomic<int> wrong{0};
+    {
+        std::vector<std::jthread> workers;
+        for (int w = 0; w < kWorkers; ++w) {
+            workers.emplace_back([&, w] {
+                for (int i = 0; i < kRequestsEach; ++i) {
+                    const std::string path = "/" + std::to_string(w) + "/" + std::to_string(i);
+                    if (AsString(WebRequest(server.Url(path))) != "chapter") ++wrong;
+                }
+            });
+        }
+    }
+    EXPECT_EQ(wrong.load(), 0);
+    EXPECT_EQ(server.RequestCount(), kWorkers * kRequestsEach);
+    EXPECT_LE(server.ConnectionCount(), kWorkers);
+}
+
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "ScopedEnvironment.h"
 #include "WebTestSupport.h"
 #include "web/WebRequest.h"
 

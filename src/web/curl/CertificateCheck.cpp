@@ -1,11 +1,11 @@
-#include "web/CertificateCheck.h"
+#include "web/curl/CertificateCheck.h"
 
 #include <openssl/ssl.h>
 #include <openssl/x509_vfy.h>
 
 #include <cstdint>
 
-#include "web/RequestClient.h"
+#include "web/HttpTransport.h"
 
 namespace {
 
@@ -23,15 +23,15 @@ int ErrorKind(int error) {
         case X509_V_ERR_DEPTH_ZERO_SELF_SIGNED_CERT:
         case X509_V_ERR_SELF_SIGNED_CERT_IN_CHAIN:
         case X509_V_ERR_CERT_UNTRUSTED:
-            return RequestClient::kUnknownAuthority;
+            return CertificateErrors::kUnknownAuthority;
         case X509_V_ERR_INVALID_PURPOSE:
-            return RequestClient::kWrongUsage;
+            return CertificateErrors::kWrongUsage;
         case X509_V_ERR_HOSTNAME_MISMATCH:
         case X509_V_ERR_IP_ADDRESS_MISMATCH:
-            return RequestClient::kInvalidCommonName;
+            return CertificateErrors::kInvalidCommonName;
         case X509_V_ERR_CERT_NOT_YET_VALID:
         case X509_V_ERR_CERT_HAS_EXPIRED:
-            return RequestClient::kInvalidDate;
+            return CertificateErrors::kInvalidDate;
         default:
             return 0;
     }

@@ -1,0 +1,9 @@
+#include "support/Platform.h"
+
+namespace loopback {
+
+bool RunsUnderWine() {
+    return false;
+}
+
+}  // namespace loopback
