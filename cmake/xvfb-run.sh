@@ -3,22 +3,11 @@
 # Xvfb picks a free display number itself (-displayfd), listens on no TCP port, and is ended
 # when the command ends; the command finds the display in NC_WINE_DISPLAY (cmake/wine-run.sh).
 #
-# When the command is wine-run.sh <prefix> ..., the prefix is told once that there is no window
-# manager on this display: Wine then leaves its windows unmanaged, instead of waiting two seconds
-# at every window it hides for a manager that never answers.
+# When the command is wine-run.sh <prefix> ..., the prefix gets the settings for a display without
+# a window manager (cmake/wine-prefix-settings.sh).
 set -euo pipefail
 if [[ "${1:-}" == */wine-run.sh && $# -ge 2 ]]; then
-  wine_runner=$1
-  prefix=$2
-  mkdir -p "$(dirname "$prefix")"
-  (
-    flock 9
-    if [ ! -f "$prefix.unmanaged" ]; then
-      "$wine_runner" "$prefix" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f \
-        >/dev/null 2>&1
-      touch "$prefix.unmanaged"
-    fi
-  ) 9>"$prefix.xvfb-lock"
+  "$(dirname "$0")/wine-prefix-settings.sh" "$2" --bare-display
 fi
 
 fifo=$(mktemp -u "${TMPDIR:-/tmp}/nc-xvfb.XXXXXX")
