@@ -19,3 +19,6 @@ MainWindow* BoundWindow();
 // Runs work for the calling thread: directly on the window thread, else posted to it while the
 // caller waits. False when the call was dropped (no window, stopped caller, window gone).
 bool RunOnWindow(const WindowWork& work);
+// Runs the calls other threads have posted, in the order they were posted; the platform's window
+// calls it on the window thread when WakeWindowThread has asked it to.
+void RunPostedWindowCalls();

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -27,6 +28,8 @@ struct CallGate {
     std::uint64_t generation = 0;
     std::atomic<std::thread::id> windowThread{};
     MainWindow* window = nullptr;  // touched on the window thread only
+    // Calls posted by other threads, run by the window thread when woken; dropped at unbinding.
+    std::deque<std::function<void()>> posted;
 };
 
 // Immortal: callers may still wait on it when the process ends.
@@ -82,7 +85,7 @@ bool RunOnWindow(const WindowWork& work) {
     bool ran = false;
     // `work` refers to the caller's values; it runs only while the caller is still waiting,
     // that is while the generation it was posted in lasts.
-    PostToWindowThread([&work, &ran, state, caller, generation] {
+    gate.posted.emplace_back([&work, &ran, state, caller, generation] {
         CallGate& gate = Gate();
         {
             std::lock_guard lock(gate.mutex);
@@ -93,8 +96,23 @@ bool RunOnWindow(const WindowWork& work) {
         ran = true;
         work(*gate.window, complete);
     });
+    WakeWindowThread();
     gate.finished.wait(lock, [&] { return state->done || gate.generation != generation; });
     return state->done && ran;
+}
+
+void RunPostedWindowCalls() {
+    CallGate& gate = Gate();
+    for (;;) {
+        std::function<void()> call;
+        {
+            std::lock_guard lock(gate.mutex);
+            if (gate.posted.empty()) return;
+            call = std::move(gate.posted.front());
+            gate.posted.pop_front();
+        }
+        call();
+    }
 }
 
 void BindWindow(MainWindow* window) {
@@ -104,6 +122,7 @@ void BindWindow(MainWindow* window) {
     gate.window = window;
     gate.open = true;
     ++gate.generation;
+    gate.posted.clear();
     gate.finished.notify_all();
 }
 
@@ -115,6 +134,7 @@ void UnbindWindow(MainWindow* window) {
         gate.window = nullptr;
         gate.open = false;
         ++gate.generation;
+        gate.posted.clear();
         gate.finished.notify_all();
     }
     CloseOtherThreadsMessageBoxes();

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <functional>
-
 #include "app/WindowOperations.h"
 
 class ChapterTable;
@@ -10,9 +8,10 @@ class MainWindow;
 // What the shared window operations need from the platform's window. Each platform folder (qt,
 // win32) implements it, together with ShowMessage and ProcessPendingMessages.
 
-// Queues task to run on the window thread from its message loop. May run never, when the loop
-// has ended; callers waiting for it are released by the window's unbinding.
-void PostToWindowThread(std::function<void()> task);
+// Asks the window thread to run RunPostedWindowCalls (WindowCalls.h) from whichever message loop
+// runs there. Callable from any thread; does nothing once the loop has ended (callers waiting
+// are released by the window's unbinding).
+void WakeWindowThread();
 
 // The edit boxes and the chapter list of the live window; window thread only.
 Text ReadEditBox(MainWindow& window, EditBox box);

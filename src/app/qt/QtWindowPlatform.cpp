@@ -32,8 +32,10 @@ QMessageBox* MakeMessageBox(const Text& text) {
 
 }  // namespace
 
-void PostToWindowThread(std::function<void()> task) {
-    QMetaObject::invokeMethod(qApp, std::move(task), Qt::QueuedConnection);
+void WakeWindowThread() {
+    // A lambda without state: the calls themselves travel in the shared queue, under its lock.
+    QMetaObject::invokeMethod(
+        qApp, [] { RunPostedWindowCalls(); }, Qt::QueuedConnection);
 }
 
 Text ReadEditBox(MainWindow& window, EditBox box) {

@@ -1,6 +1,7 @@
 #include "app/win32/MainWindow.h"
 
 #include "app/WindowBinding.h"
+#include "app/WindowCalls.h"
 #include "app/WindowLayout.h"
 #include "app/WindowTexts.h"
 #include "app/win32/DisplayText.h"
@@ -193,8 +194,8 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             if (list_.HandleNotify(reinterpret_cast<NMHDR*>(lParam), result)) return result;
             break;
         }
-        case kRunQueuedCalls:
-            RunQueuedCalls();
+        case kRunPostedCalls:
+            RunPostedWindowCalls();
             return 0;
         case WM_DPICHANGED: {
             const RECT* suggested = reinterpret_cast<const RECT*>(lParam);
