@@ -1,13 +1,21 @@
 #!/usr/bin/env bash
-# Runs a command with a private X display for Wine's windows: xvfb-run.sh <command> [args].
-# Xvfb picks a free display number itself (-displayfd), listens on no TCP port, and is ended
-# when the command ends; the command finds the display in NC_WINE_DISPLAY (cmake/wine-run.sh).
+# Runs a command with an X display for Wine's windows: xvfb-run.sh <command> [args]. The command
+# finds the display in NC_WINE_DISPLAY (cmake/wine-run.sh). When NC_XVFB_STATE names the state file
+# of a running xvfb-fixture.sh display, that display is used; otherwise a private Xvfb starts
+# (a free display number picked by itself, -displayfd, no TCP port) and ends with the command.
 #
 # When the command is wine-run.sh <prefix> ..., the prefix gets the settings for a display without
 # a window manager (cmake/wine-prefix-settings.sh).
 set -euo pipefail
 if [[ "${1:-}" == */wine-run.sh && $# -ge 2 ]]; then
   "$(dirname "$0")/wine-prefix-settings.sh" "$2" --bare-display
+fi
+
+if [ -n "${NC_XVFB_STATE:-}" ] && [ -f "$NC_XVFB_STATE" ]; then
+  read -r shared_display shared_xvfb <"$NC_XVFB_STATE"
+  if kill -0 "$shared_xvfb" 2>/dev/null; then
+    NC_WINE_DISPLAY=":$shared_display" exec "$@"
+  fi
 fi
 
 fifo=$(mktemp -u "${TMPDIR:-/tmp}/nc-xvfb.XXXXXX")

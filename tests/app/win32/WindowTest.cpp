@@ -188,8 +188,12 @@ TEST_F(Win32WindowTest, LogBoxAppendsAtTheEndAndReadsBackGbk) {
 TEST_F(Win32WindowTest, EscClosesTheWindowAndEnterKeepsTheFocus) {
     int closing = 0;
     MainWindow& window = OpenWindow({.aboutToBeDestroyed = [&closing] { ++closing; }});
-    SetForegroundWindow(window.Handle());
-    SetFocus(window.AddressBox());
+    // Activation goes through the X server under Wine and lands a little later: wait for it.
+    ASSERT_TRUE(PumpUntil([&] {
+        SetForegroundWindow(window.Handle());
+        SetFocus(window.AddressBox());
+        return GetFocus() == window.AddressBox();
+    }));
     PostMessageW(window.AddressBox(), WM_KEYDOWN, VK_RETURN, 0);
     PostMessageW(window.AddressBox(), WM_CHAR, L'\r', 0);
     PumpUntil([] { return false; }, std::chrono::milliseconds(100));

@@ -76,6 +76,8 @@ AppSettings TestSettings() {
 
 MainWindow& Win32WindowTest::OpenWindow(WindowEventHandlers handlers) {
     window_ = std::make_unique<MainWindow>(TestSettings(), std::move(handlers));
+    EXPECT_FALSE(window_->IsClosed())
+        << "the window or one of its controls was not created, error " << GetLastError();
     window_->Show();
     PumpUntil([] { return false; }, std::chrono::milliseconds(50));
     return *window_;
