@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/FileNameRules.h"
 #include "text/FilePaths.h"
 #include "text/GbkConversion.h"
 #include "text/NativeFiles.h"
@@ -29,13 +30,19 @@ Text SafeTitleComponent(const Text& title) {
     for (std::size_t i = 0; i < safe.size(); ++i) {
         if (IsDoubleByteCharacter(safe, i)) {
             ++i;
-        } else if (safe[i] == '/' || safe[i] == '\\') {
+        } else if (safe[i] == '/' || safe[i] == '\\' || IsRefusedNameCharacter(safe[i])) {
             safe[i] = '_';
         }
     }
     const bool onlyDots =
         !safe.empty() && std::all_of(safe.begin(), safe.end(), [](char c) { return c == '.'; });
-    if (onlyDots) safe.insert(safe.begin(), '_');
+    if (onlyDots || IsDeviceName(safe)) safe.insert(safe.begin(), '_');
+    // "." and " " are below 0x40, so never the second byte of a character.
+    if (RefusesTrailingDotsAndSpaces()) {
+        for (auto end = safe.rbegin(); end != safe.rend() && (*end == '.' || *end == ' '); ++end) {
+            *end = '_';
+        }
+    }
     return Text(std::move(safe));
 }
 

@@ -10,7 +10,9 @@
 
 // The title made safe as a single path component: every "/" or "\" that starts a character
 // (never the second byte of a two-byte GBK character) becomes "_", and a title made only of dots
-// gets a "_" in front. Any other title keeps its exact bytes.
+// gets a "_" in front. Where the file system refuses more (FileNameRules.h: Windows), its refused
+// characters and trailing dots and spaces become "_" too and a device name gets a "_" in front.
+// Any other title keeps its exact bytes.
 Text SafeTitleComponent(const Text& title);
 
 // run directory/title
