@@ -3,6 +3,8 @@
 # The prefix is made on first use, quietly (no Mono or Gecko prompt, no menu entries, no network),
 # once per build folder; a lock keeps parallel tests from making it twice. Without a display the
 # program runs headless; a test that opens windows names its display in NC_WINE_DISPLAY.
+# The wine server is started under the lock too, so that tests starting together do not race to
+# start it.
 set -euo pipefail
 prefix=$1
 shift
@@ -23,5 +25,8 @@ mkdir -p "$(dirname "$prefix")"
     "$wine_program" wineboot -i >/dev/null 2>&1 || true
     wineserver -w || true
   fi
+  # One server for the tests that start together, up before any of them (it stays 10 s after
+  # the last one ends); a server already running keeps serving.
+  wineserver -p10 >/dev/null 2>&1 9>&- || true  # the server must not hold the lock
 ) 9>"$prefix.lock"
 exec "$wine_program" "$@"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs every test: the normal build, AddressSanitizer
-# with UndefinedBehaviorSanitizer, and ThreadSanitizer, then every stored fuzz regression input and
-# every fuzz target for a short while. Any failure or sanitizer report fails.
+# with UndefinedBehaviorSanitizer, and ThreadSanitizer, then the Windows cross build with its tests
+# under Wine, then every stored fuzz regression input and every fuzz target for a short while. Any
+# failure or sanitizer report fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -24,4 +25,7 @@ run_suite() {  # name, extra cmake arguments...
 run_suite normal -DBUILD_BENCHMARKS=ON  # the benchmark programs must at least build
 run_suite asan -DSANITIZE=address -DCMAKE_BUILD_TYPE=Debug
 run_suite tsan -DSANITIZE=thread -DCMAKE_BUILD_TYPE=RelWithDebInfo
+windows_start=$SECONDS
+run_suite windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake
+echo "=== windows stage: $((SECONDS - windows_start)) s ==="
 FUZZ_JOBS=$jobs bash scripts/fuzz.sh 15  # every regression input, then each target for 15 s

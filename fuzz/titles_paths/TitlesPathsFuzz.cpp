@@ -5,7 +5,8 @@
 //   the run directory, lexically;
 // - with the control byte's low bit set, the folder is made, a chapter file written, read back
 //   and removed, and what was made lies in the run directory;
-// - GBK to UTF-8 and back gives the same bytes whenever the conversion accepts the title.
+// - GBK to UTF-8 and back gives the same bytes whenever the conversion accepts the title;
+// - under Windows' rules the component holds nothing Windows refuses and maps to itself.
 // Input: a control byte, then the title.
 #include <cstddef>
 #include <cstdint>
@@ -18,6 +19,7 @@
 #include "app/ChapterPaths.h"
 #include "common/Check.h"
 #include "common/FuzzInput.h"
+#include "text/FileNameRules.h"
 #include "text/FilePaths.h"
 #include "text/GbkConversion.h"
 #include "text/Primitives.h"
@@ -39,6 +41,21 @@ void CheckComponent(const Text& title) {
         FUZZ_CHECK(!name->empty());
         FUZZ_CHECK(!IsDotName(*name));
         FUZZ_CHECK(name->find_first_of("/\\") == std::string::npos);
+    }
+}
+
+// The Windows rules, checked on the file-system (UTF-8) form, where every ASCII byte is a
+// character of its own: nothing Windows refuses is left, and the result maps to itself.
+void CheckWindowsComponent(const Text& title) {
+    const Text component = SafePathComponent(title, FileNameRules::kWindows);
+    FUZZ_CHECK(!component.IsEmpty());
+    FUZZ_CHECK(!component.View().ends_with('.') && !component.View().ends_with(' '));
+    FUZZ_CHECK(SafePathComponent(component, FileNameRules::kWindows) == component);
+    if (const std::optional<std::string> name = TryGbkToUtf8(component.View())) {
+        for (const char c : *name) {
+            FUZZ_CHECK(static_cast<unsigned char>(c) >= 0x20);
+            FUZZ_CHECK(std::string_view("<>:\"|?*/\\").find(c) == std::string_view::npos);
+        }
     }
 }
 
@@ -103,6 +120,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CheckRoundTrip(title.View());
     if (title.IsEmpty()) return 0;  // an empty title is refused before any path is built
     CheckComponent(title);
+    CheckWindowsComponent(title);
     CheckPaths(title);
     if (touchFiles) CheckFileOperations(title);
     return 0;

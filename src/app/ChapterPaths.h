@@ -8,11 +8,11 @@
 // Every path of the system is built here, from the run directory with "/" between the parts.
 // The title goes in as one safe path component (SafeTitleComponent).
 
-// The title made safe as a single path component: every "/" or "\" that starts a character
-// (never the second byte of a two-byte GBK character) becomes "_", and a title made only of dots
-// gets a "_" in front. Where the file system refuses more (FileNameRules.h: Windows), its refused
-// characters and trailing dots and spaces become "_" too and a device name gets a "_" in front.
-// Any other title keeps its exact bytes.
+// The title made safe as a single path component under the rules of the file system we write to
+// (SafePathComponent): on Linux every "/" or "\" that starts a character (never the second byte
+// of a two-byte GBK character) becomes "_", and a title made only of dots gets a "_" in front; on
+// Windows also the characters, endings and device names that Windows refuses are mapped. Any
+// other title keeps its exact bytes.
 Text SafeTitleComponent(const Text& title);
 
 // run directory/title

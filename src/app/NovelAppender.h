@@ -1,11 +1,10 @@
 #pragma once
 
-#include <filesystem>
-#include <fstream>
 #include <initializer_list>
 #include <optional>
 #include <string_view>
 
+#include "text/AppendFile.h"
 #include "text/Text.h"
 
 // Appends whole chapters to a novel file, keeping the file open between appends to one path.
@@ -26,6 +25,5 @@ class NovelAppender {
     bool OpenFor(const Text& path);
 
     Text path_;
-    std::filesystem::path fileSystemPath_;
-    std::optional<std::ofstream> file_;
+    std::optional<AppendFile> file_;
 };

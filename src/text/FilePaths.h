@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "text/Text.h"
 
@@ -10,6 +11,10 @@
 // std::nullopt for the empty path and for one that cannot be converted, which the file
 // primitives then treat like a path that cannot be opened.
 std::optional<std::string> FileSystemPath(const Text& path);
+
+// The names in the folder at a GBK path, as GBK, leaving out any that does not convert; none when
+// the folder cannot be listed.
+std::vector<Text> FolderEntryNames(const Text& folder);
 
 // A path cut at its last slash: the folder ("." when there is none, "/" for the root) and the
 // last part.

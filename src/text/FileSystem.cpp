@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "text/FilePaths.h"
+#include "text/GbkConversion.h"
 #include "text/NativeFiles.h"
 #include "text/Primitives.h"
 #include "text/StaleTemporaries.h"
@@ -89,4 +90,14 @@ bool WriteWholeFile(const Text& path, std::initializer_list<std::string_view> pa
     if (NativeReplaceFile(*temporaryPath, *fsPath)) return true;
     NativeRemoveFile(*temporaryPath);
     return false;
+}
+
+std::vector<Text> FolderEntryNames(const Text& folder) {
+    const std::optional<std::string> fsPath = FileSystemPath(folder);
+    const auto names = fsPath ? NativeListFolder(*fsPath) : std::nullopt;
+    std::vector<Text> converted;
+    for (const std::string& name : names.value_or(std::vector<std::string>())) {
+        if (std::optional<Text> gbk = TryUtf8ToGbk(name)) converted.push_back(std::move(*gbk));
+    }
+    return converted;
 }

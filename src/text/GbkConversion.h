@@ -8,7 +8,7 @@
 
 // Conversion between the system's GBK texts and UTF-8, for the edges that need Unicode: the
 // display and the file system. Both directions convert as code page 936 does, its user-defined
-// areas included (to and from private-use code points, GbkUserDefined.h).
+// areas included (to and from private-use code points, GbkPrivateUse.h).
 
 // Lenient forms: a byte sequence that cannot be converted becomes U+FFFD (to UTF-8) or "?" (to
 // GBK), and the rest is converted as usual. Never fail.

@@ -1,4 +1,5 @@
-// Conversion between GBK and UTF-8 with iconv, plus the user-defined areas that iconv lacks.
+// Conversion between GBK and UTF-8 with iconv, plus the private-use cells of code page 936 that
+// iconv lacks (GbkPrivateUse.h).
 #include "text/GbkConversion.h"
 
 #include <iconv.h>
@@ -8,7 +9,7 @@
 #include <memory>
 #include <type_traits>
 
-#include "text/GbkUserDefined.h"
+#include "text/GbkPrivateUse.h"
 #include "text/Utf8.h"
 
 namespace {
@@ -38,16 +39,16 @@ std::size_t SkipUtf8Character(std::string_view input) {
 }
 
 // Converts the character at the front of input that iconv refused, when it is one of code page
-// 936's user-defined characters (or the private-use code point that stands for one): appends
+// 936's private-use characters (or the private-use code point that stands for one): appends
 // its other form to output and returns how many input bytes it covers; 0 for any other input.
 using RescueRule = std::size_t (*)(std::string_view input, std::string* output);
 
-std::size_t RescueGbkUserDefined(std::string_view input, std::string* output) {
+std::size_t RescueGbkPrivateUse(std::string_view input, std::string* output) {
     if (input.size() < 2) return 0;
-    const std::optional<char32_t> codePoint = UserDefinedToCodePoint(
+    const std::optional<char32_t> codePoint = GbkCellToPrivateUse(
         static_cast<unsigned char>(input[0]), static_cast<unsigned char>(input[1]));
     if (!codePoint) return 0;
-    // Every such code point lies in U+E000-U+E765: three UTF-8 bytes.
+    // Every such code point lies in U+E000-U+E864: three UTF-8 bytes.
     output->push_back(static_cast<char>(0xE0 | (*codePoint >> 12)));
     output->push_back(static_cast<char>(0x80 | ((*codePoint >> 6) & 0x3F)));
     output->push_back(static_cast<char>(0x80 | (*codePoint & 0x3F)));
@@ -62,7 +63,7 @@ std::size_t RescueUtf8PrivateUse(std::string_view input, std::string* output) {
     }
     const char32_t codePoint = static_cast<char32_t>(((byte(0) & 0x0F) << 12) |
                                                      ((byte(1) & 0x3F) << 6) | (byte(2) & 0x3F));
-    const auto gbk = CodePointToUserDefined(codePoint);
+    const auto gbk = PrivateUseToGbkCell(codePoint);
     if (!gbk) return 0;
     output->push_back(static_cast<char>((*gbk)[0]));
     output->push_back(static_cast<char>((*gbk)[1]));
@@ -76,7 +77,7 @@ struct Direction {
     SkipRule skip;
     RescueRule rescue;
 };
-constexpr Direction kGbkToUtf8{kUtf8, kGbk, SkipGbkCharacter, RescueGbkUserDefined};
+constexpr Direction kGbkToUtf8{kUtf8, kGbk, SkipGbkCharacter, RescueGbkPrivateUse};
 constexpr Direction kUtf8ToGbk{kGbk, kUtf8, SkipUtf8Character, RescueUtf8PrivateUse};
 
 // Converts input; a sequence iconv refuses is rescued when the direction knows it, else replaced

@@ -11,6 +11,7 @@
 #include <climits>
 #include <memory>
 
+#include "text/FileNameRules.h"
 #include "text/posix/PosixFile.h"
 
 namespace {
@@ -102,4 +103,8 @@ bool NativeProcessRuns(long pid) {
     if (pid == NativeProcessNumber()) return true;
     // EPERM: the process exists but belongs to someone else.
     return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+}
+
+FileNameRules HostFileNameRules() {
+    return FileNameRules::kPosix;
 }

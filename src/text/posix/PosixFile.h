@@ -16,6 +16,11 @@ class FileDescriptor {
     bool IsOpen() const { return fd_ >= 0; }
     // Closes now and tells whether closing succeeded (a late write error shows up here).
     bool Close();
+    // Closes the descriptor held and takes fd instead.
+    void Reset(int fd) {
+        Close();
+        fd_ = fd;
+    }
 
   private:
     int fd_;

@@ -9,20 +9,14 @@
 #include <climits>
 #include <memory>
 #include <thread>
+#include <vector>
 
+#include "text/FileNameRules.h"
 #include "text/win32/WidePath.h"
 #include "text/win32/WideText.h"
+#include "text/win32/Win32File.h"
 
 namespace {
-
-struct HandleCloser {
-    void operator()(HANDLE handle) const { CloseHandle(handle); }
-};
-using UniqueHandle = std::unique_ptr<void, HandleCloser>;
-
-UniqueHandle Owned(HANDLE handle) {
-    return UniqueHandle(handle == INVALID_HANDLE_VALUE ? nullptr : handle);
-}
 
 struct FindCloser {
     void operator()(HANDLE handle) const { FindClose(handle); }
@@ -31,21 +25,54 @@ struct FindCloser {
 // Readers and writers share delete access, so a file can be replaced while they hold it open.
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
-bool WriteAll(HANDLE file, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1u << 30));
-        DWORD written = 0;
-        if (!WriteFile(file, bytes.data(), chunk, &written, nullptr) || written == 0) return false;
-        bytes.remove_prefix(written);
-    }
-    return true;
-}
-
 // Errors that another process holding the file briefly (a virus scanner, an indexer, a reader
 // without delete sharing) gives to a replacement; it is tried again for a short while.
 bool IsPassingConflict(DWORD error) {
     return error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION ||
            error == ERROR_LOCK_VIOLATION;
+}
+
+// FILE_RENAME_INFO's class and flags for a rename with POSIX semantics (Windows 10 1607).
+constexpr auto kFileRenameInfoEx = static_cast<FILE_INFO_BY_HANDLE_CLASS>(22);
+constexpr DWORD kRenameReplaceIfExists = 0x1;
+constexpr DWORD kRenamePosixSemantics = 0x2;
+
+// Renames from over to with POSIX semantics (NTFS on Windows 10 1607 and later): the name moves
+// to the new file at once even while readers hold the old one open.
+bool RenameOverOpenFile(const std::wstring& from, const std::wstring& to) {
+    const UniqueHandle source = OwnedFile(CreateFileW(
+        from.c_str(), DELETE, kShareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!source) return false;
+    // The native call takes the NT form of the name: \??\C:... where Win32 has \\?\C:...
+    std::wstring target = to;
+    target[1] = L'?';
+    const std::size_t nameBytes = target.size() * sizeof(wchar_t);
+    std::vector<unsigned char> buffer(sizeof(FILE_RENAME_INFO) + nameBytes);
+    auto* info = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
+    info->Flags = kRenameReplaceIfExists | kRenamePosixSemantics;
+    info->FileNameLength = static_cast<DWORD>(nameBytes);
+    std::copy(target.begin(), target.end(), info->FileName);
+    return SetFileInformationByHandle(source.get(), kFileRenameInfoEx, info,
+                                      static_cast<DWORD>(buffer.size()));
+}
+
+// The classic replacement, where the POSIX one is not to be had (older systems, other file
+// systems, Wine): it fails while another handle holds the old file, so it is tried a few times.
+bool MoveReplacing(const std::wstring& from, const std::wstring& to) {
+    constexpr int kAttempts = 50;
+    for (int attempt = 1;; ++attempt) {
+        if (MoveFileExW(from.c_str(), to.c_str(),
+                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+            return true;
+        }
+        const DWORD error = GetLastError();
+        // A folder of that name stays, and any other error is final.
+        const DWORD attributes = GetFileAttributesW(to.c_str());
+        const bool isFolder =
+            attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+        if (attempt == kAttempts || isFolder || !IsPassingConflict(error)) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
 }
 
 }  // namespace
@@ -90,8 +117,8 @@ std::optional<std::vector<std::string>> NativeListFolder(const std::string& fold
 std::optional<std::string> NativeReadFile(const std::string& path) {
     const std::optional<std::wstring> wide = WidePath(path);
     if (!wide) return std::nullopt;
-    const UniqueHandle file = Owned(CreateFileW(wide->c_str(), GENERIC_READ, kShareAll, nullptr,
-                                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    const UniqueHandle file = OwnedFile(CreateFileW(wide->c_str(), GENERIC_READ, kShareAll, nullptr,
+                                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) return std::nullopt;
     std::string content;
     char buffer[65536];
@@ -110,8 +137,8 @@ NewFileResult NativeWriteNewFile(const std::string& path, const std::string&,
     // The new file gets the folder's inherited permissions; Windows keeps none on the name.
     const std::optional<std::wstring> wide = WidePath(path);
     if (!wide) return NewFileResult::kFailed;
-    UniqueHandle file = Owned(CreateFileW(wide->c_str(), GENERIC_WRITE, kShareAll, nullptr,
-                                          CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+    UniqueHandle file = OwnedFile(CreateFileW(wide->c_str(), GENERIC_WRITE, kShareAll, nullptr,
+                                              CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) {
         const DWORD error = GetLastError();
         return error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS ? NewFileResult::kExists
@@ -132,19 +159,7 @@ bool NativeReplaceFile(const std::string& from, const std::string& to) {
     const std::optional<std::wstring> wideFrom = WidePath(from);
     const std::optional<std::wstring> wideTo = WidePath(to);
     if (!wideFrom || !wideTo) return false;
-    constexpr int kAttempts = 50;
-    for (int attempt = 1;; ++attempt) {
-        if (MoveFileExW(wideFrom->c_str(), wideTo->c_str(),
-                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-            return true;
-        }
-        // A folder of that name stays, and any other error is final.
-        const DWORD attributes = GetFileAttributesW(wideTo->c_str());
-        const bool isFolder =
-            attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
-        if (attempt == kAttempts || isFolder || !IsPassingConflict(GetLastError())) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
+    return RenameOverOpenFile(*wideFrom, *wideTo) || MoveReplacing(*wideFrom, *wideTo);
 }
 
 std::string NativeExecutablePath() {
@@ -180,4 +195,8 @@ bool NativeProcessRuns(long pid) {
     DWORD exitCode = 0;
     // A process that ended with the code STILL_ACTIVE counts as running: never the other way.
     return !GetExitCodeProcess(process.get(), &exitCode) || exitCode == STILL_ACTIVE;
+}
+
+FileNameRules HostFileNameRules() {
+    return FileNameRules::kWindows;
 }
