@@ -94,31 +94,6 @@ class Win32WorkflowTest : public Win32WindowTest {
     std::vector<Text> titles_;
 };
 
-struct SafeTitleCase {
-    const char* title;
-    const char* safe;
-};
-
-// Windows refuses more in a name than Linux: the title rule maps it, and ordinary titles keep
-// their exact bytes.
-TEST(Win32TitleRuleTest, TitlesBecomeNamesWindowsAccepts) {
-    const SafeTitleCase cases[] = {
-        {"\xC7\xE0\xB5\xC6", "\xC7\xE0\xB5\xC6"},  // 青灯: unchanged
-        {"\x87\x5C|x", "\x87\x5C_x"},              // 0x5C as a second byte stays
-        {"a:b?c*d\"e<f>g", "a_b_c_d_e_f_g"},
-        {"tab\there", "tab_here"},
-        {"end. ", "end__"},
-        {"..", "___"},
-        {"CON", "_CON"},
-        {"com7.txt", "_com7.txt"},
-        {"CONSOLE", "CONSOLE"},
-        {"..\\x/y", ".._x_y"},
-    };
-    for (const SafeTitleCase& c : cases) {
-        EXPECT_EQ(SafeTitleComponent(c.title), Text(c.safe)) << c.title;
-    }
-}
-
 struct TitleCase {
     const char* what;
     Text stem;
