@@ -122,7 +122,8 @@ bool MainWindow::CreateControls(const AppSettings& settings) {
 }
 
 void MainWindow::LayOut(UINT dpi) {
-    font_ = MakeWindowFont(dpi);
+    // The old font is freed only once no control uses it any longer.
+    FontHandle font = MakeWindowFont(dpi);
     Place(addressBox_, kAddressBoxPlace, dpi);
     for (int index = 0; index < 3; ++index) Place(buttons_[index], *kButtons[index].place, dpi);
     Place(list_.Handle(), kChapterListPlace, dpi);
@@ -130,8 +131,9 @@ void MainWindow::LayOut(UINT dpi) {
     list_.ScaleColumns(dpi);
     for (HWND control :
          {addressBox_, buttons_[0], buttons_[1], buttons_[2], list_.Handle(), logBox_}) {
-        SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), TRUE);
+        SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font.get()), TRUE);
     }
+    font_ = std::move(font);
 }
 
 void MainWindow::Show() {
