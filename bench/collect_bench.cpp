@@ -12,8 +12,8 @@
 
 #include "WorkflowBenchSupport.h"
 #include "app/Collect.h"
-#include "app/DisplayText.h"
-#include "app/MainWindow.h"
+#include "app/qt/DisplayText.h"
+#include "app/qt/MainWindow.h"
 #include "app/WindowOperations.h"
 #include "support/NovelSite.h"
 #include "text/Primitives.h"

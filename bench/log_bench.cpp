@@ -6,7 +6,7 @@
 #include <chrono>
 
 #include "WorkflowBenchSupport.h"
-#include "app/MainWindow.h"
+#include "app/qt/MainWindow.h"
 #include "app/WindowOperations.h"
 #include "support/NovelSite.h"
 

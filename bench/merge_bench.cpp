@@ -8,7 +8,7 @@
 #include "WorkflowBenchSupport.h"
 #include "app/ChapterPaths.h"
 #include "app/GlobalState.h"
-#include "app/MainWindow.h"
+#include "app/qt/MainWindow.h"
 #include "app/MergeNovel.h"
 #include "app/WindowOperations.h"
 #include "text/Primitives.h"

@@ -10,8 +10,8 @@
 #include "app/DispatchDownloads.h"
 #include "app/DownloadObjects.h"
 #include "app/GlobalState.h"
-#include "app/MainWindow.h"
 #include "app/WindowOperations.h"
+#include "app/qt/MainWindow.h"
 #include "support/NovelSite.h"
 #include "text/Primitives.h"
 

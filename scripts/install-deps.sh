@@ -16,6 +16,7 @@ packages=(
   g++-mingw-w64-x86-64-posix               # the Windows cross build
   wine wine64 xvfb                         # runs the Windows tests (windows on a private display)
   dpkg-dev                                 # apt-get source: PCRE2 for the Windows build
+  zip                                      # the Windows release archive (scripts/release.sh)
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -17,7 +17,7 @@
 #include "app/ChapterPaths.h"
 #include "app/DownloadObjects.h"
 #include "app/GlobalState.h"
-#include "app/MainWindow.h"
+#include "app/qt/MainWindow.h"
 #include "app/ThreadHelpers.h"
 #include "app/WindowOperations.h"
 #include "demo_novel/DemoNovel.h"

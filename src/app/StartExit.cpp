@@ -1,13 +1,12 @@
 #include "app/StartExit.h"
 
-#include <QApplication>
 #include <chrono>
 
 #include "app/DownloadObjects.h"
 #include "app/GlobalState.h"
-#include "app/MainWindow.h"
-#include "app/TerminationSignal.h"
+#include "app/StartupWindow.h"
 #include "app/ThreadHelpers.h"
+#include "app/WindowEvents.h"
 #include "web/WebRequest.h"
 
 namespace {
@@ -21,14 +20,7 @@ int RunApplication(int argc, char** argv) {
     InitWebAccess();  // the HTTP library's global set-up must run before any other thread exists
     CreateDownloadObjects();
     const ExitRoutineGuard exitRoutine;
-    QApplication application(argc, argv);
-    QApplication::setQuitOnLastWindowClosed(false);
-    MainWindow window(BuiltInSettings(), StandardEventHandlers());
-    QObject::connect(&window, &MainWindow::Closed, &application, &QCoreApplication::quit,
-                     Qt::QueuedConnection);
-    const TerminationSignal termination([&window] { window.close(); });
-    window.show();
-    return QApplication::exec();
+    return LoadWindowAndRunLoop(argc, argv, BuiltInSettings(), StandardEventHandlers());
 }
 
 void RunExitRoutine() {

@@ -9,7 +9,7 @@
 #include <mutex>
 #include <thread>
 
-#include "app/DisplayText.h"
+#include "app/qt/DisplayText.h"
 #include "app/WindowOperations.h"
 #include "text/GbkConversion.h"
 

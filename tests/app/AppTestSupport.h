@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/MainWindow.h"
+#include "app/qt/MainWindow.h"
 #include "text/Text.h"
 
 class QMessageBox;

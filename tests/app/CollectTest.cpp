@@ -4,7 +4,7 @@
 #include "WorkflowTestSupport.h"
 #include "app/ChapterPaths.h"
 #include "app/Collect.h"
-#include "app/DisplayText.h"
+#include "app/qt/DisplayText.h"
 #include "app/WindowOperations.h"
 #include "support/LoopbackServer.h"
 #include "support/NovelSite.h"

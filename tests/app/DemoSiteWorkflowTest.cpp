@@ -4,7 +4,7 @@
 #include "ExpectedMessages.h"
 #include "WorkflowTestSupport.h"
 #include "app/ChapterPaths.h"
-#include "app/DisplayText.h"
+#include "app/qt/DisplayText.h"
 #include "app/GlobalState.h"
 #include "app/ThreadHelpers.h"
 #include "demo_novel/DemoNovel.h"

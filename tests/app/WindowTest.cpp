@@ -8,7 +8,7 @@
 #include <QTest>
 
 #include "AppTestSupport.h"
-#include "app/ChapterListModel.h"
+#include "app/qt/ChapterListModel.h"
 #include "app/WindowOperations.h"
 #include "text/Primitives.h"
 

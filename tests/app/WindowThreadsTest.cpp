@@ -11,7 +11,7 @@
 
 #include "AppTestSupport.h"
 #include "ExpectedMessages.h"
-#include "app/DisplayText.h"
+#include "app/qt/DisplayText.h"
 #include "app/ThreadHelpers.h"
 #include "app/WindowOperations.h"
 #include "text/Primitives.h"

@@ -10,11 +10,11 @@
 #include <sstream>
 
 #include "app/ChapterPaths.h"
-#include "app/DisplayText.h"
 #include "app/DownloadObjects.h"
 #include "app/DownloadPace.h"
-#include "app/MainWindow.h"
 #include "app/ThreadHelpers.h"
+#include "app/qt/DisplayText.h"
+#include "app/qt/MainWindow.h"
 #include "concurrency/ItemQueue.h"
 #include "concurrency/TaskPool.h"
 #include "text/GbkConversion.h"

@@ -11,10 +11,10 @@
 #include <cstdio>
 #include <functional>
 
-#include "app/DisplayText.h"
+#include "app/qt/DisplayText.h"
 #include "app/DownloadObjects.h"
 #include "app/GlobalState.h"
-#include "app/MainWindow.h"
+#include "app/qt/MainWindow.h"
 #include "app/StartExit.h"
 #include "app/WindowOperations.h"
 #include "demo_novel/DemoNovel.h"

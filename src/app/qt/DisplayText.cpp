@@ -1,4 +1,4 @@
-#include "app/DisplayText.h"
+#include "app/qt/DisplayText.h"
 
 #include "text/GbkConversion.h"
 

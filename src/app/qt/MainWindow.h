@@ -1,9 +1,10 @@
 #pragma once
 
 #include <QWidget>
-#include <functional>
 
 #include "app/GlobalState.h"
+#include "app/WindowEvents.h"
+#include "app/WindowLayout.h"
 
 class QLineEdit;
 class QPlainTextEdit;
@@ -11,27 +12,14 @@ class QPushButton;
 class QTableView;
 class ChapterListModel;
 
-// What the window does on its events. Each may be empty.
-struct WindowEventHandlers {
-    std::function<void()> collectClicked = {};
-    std::function<void()> downloadClicked = {};
-    std::function<void()> mergeClicked = {};
-    std::function<void()> created = {};             // once, when the window and its controls exist
-    std::function<void()> aboutToBeDestroyed = {};  // the window is closing
-};
-
-// The workflows' handlers: Collect, Download, Merge, the pool start and the stop of the collection
-// and dispatcher threads.
-WindowEventHandlers StandardEventHandlers();
-
 // The program's one window: the address box, three buttons, the chapter list and the log box at
 // fixed places in a fixed-size client area of 475 x 483. While it exists the window operations
 // (WindowOperations.h) act on it; when it closes they stop waiting for it.
 class MainWindow : public QWidget {
     Q_OBJECT
   public:
-    static constexpr int kClientWidth = 475;
-    static constexpr int kClientHeight = 483;
+    static constexpr int kClientWidth = ::kClientWidth;
+    static constexpr int kClientHeight = ::kClientHeight;
 
     MainWindow(const AppSettings& settings, WindowEventHandlers handlers);
     ~MainWindow() override;

@@ -1,4 +1,4 @@
-#include "app/TerminationSignal.h"
+#include "app/qt/TerminationSignal.h"
 
 #include <sys/socket.h>
 #include <unistd.h>

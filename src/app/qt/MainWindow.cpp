@@ -1,4 +1,4 @@
-#include "app/MainWindow.h"
+#include "app/qt/MainWindow.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -10,48 +10,19 @@
 #include <QShortcut>
 #include <QTableView>
 
-#include "app/ChapterListModel.h"
-#include "app/Collect.h"
-#include "app/DispatchDownloads.h"
-#include "app/DisplayText.h"
-#include "app/DownloadObjects.h"
-#include "app/MergeNovel.h"
 #include "app/WindowBinding.h"
+#include "app/WindowTexts.h"
+#include "app/qt/ChapterListModel.h"
+#include "app/qt/DisplayText.h"
 #include "text/Primitives.h"
 
 namespace {
 
-// Captions (GBK): "墨溪楼小说TXT采集工具    交流群：", 采集, 下载, 合成.
-constexpr char kCaptionStart[] =
-    "\xC4\xAB\xCF\xAA\xC2\xA5\xD0\xA1\xCB\xB5"
-    "TXT"
-    "\xB2\xC9\xBC\xAF\xB9\xA4\xBE\xDF    \xBD\xBB\xC1\xF7\xC8\xBA\xA3\xBA";
-constexpr char kCollectCaption[] = "\xB2\xC9\xBC\xAF";
-constexpr char kDownloadCaption[] = "\xCF\xC2\xD4\xD8";
-constexpr char kMergeCaption[] = "\xBA\xCF\xB3\xC9";
-constexpr char kDefaultCataloguePath[] = "/Book/0/618/index.html";
-
-constexpr int kColumnWidths[kListColumnCount] = {300, 0, 50, 50};
-
-void Call(const std::function<void()>& handler) {
-    if (handler) handler();
+void SetPlace(QWidget* widget, const ControlPlace& place) {
+    widget->setGeometry(place.left, place.top, place.width, place.height);
 }
 
 }  // namespace
-
-WindowEventHandlers StandardEventHandlers() {
-    return WindowEventHandlers{
-        .collectClicked = OnCollectClicked,
-        .downloadClicked = OnDownloadClicked,
-        .mergeClicked = OnMergeClicked,
-        .created = StartDownloadPool,
-        .aboutToBeDestroyed =
-            [] {
-                StopCollectThread();
-                StopDispatchThread();
-            },
-    };
-}
 
 MainWindow::MainWindow(const AppSettings& settings, WindowEventHandlers handlers)
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -63,7 +34,7 @@ MainWindow::MainWindow(const AppSettings& settings, WindowEventHandlers handlers
     setFixedSize(kClientWidth, kClientHeight);
     BuildControls(settings);
     BindWindow(this);
-    Call(handlers_.created);
+    CallHandler(handlers_.created);
 }
 
 MainWindow::~MainWindow() {
@@ -73,35 +44,35 @@ MainWindow::~MainWindow() {
 void MainWindow::BuildControls(const AppSettings& settings) {
     addressBox_ = new QLineEdit(this);
     addressBox_->setObjectName(QStringLiteral("编辑框_目录URL"));
-    addressBox_->setGeometry(16, 8, 288, 32);
+    SetPlace(addressBox_, kAddressBoxPlace);
     addressBox_->setText(DisplayString(ConcatText(settings.siteBaseUrl, kDefaultCataloguePath)));
     addressBox_->setCursorPosition(0);  // show the start of the address
 
     struct ButtonLayout {
         const char* name;
         const char* caption;
-        int left;
+        ControlPlace place;
         std::function<void()> WindowEventHandlers::*handler;
     };
     const ButtonLayout buttons[] = {
-        {"按钮_采集", kCollectCaption, 312, &WindowEventHandlers::collectClicked},
-        {"按钮_下载", kDownloadCaption, 362, &WindowEventHandlers::downloadClicked},
-        {"按钮_合成", kMergeCaption, 416, &WindowEventHandlers::mergeClicked},
+        {"按钮_采集", kCollectCaption, kCollectPlace, &WindowEventHandlers::collectClicked},
+        {"按钮_下载", kDownloadCaption, kDownloadPlace, &WindowEventHandlers::downloadClicked},
+        {"按钮_合成", kMergeCaption, kMergePlace, &WindowEventHandlers::mergeClicked},
     };
     for (const ButtonLayout& layout : buttons) {
         auto* button = new QPushButton(DisplayString(layout.caption), this);
         button->setObjectName(QString::fromUtf8(layout.name));
-        button->setGeometry(layout.left, 8, 48, 32);
+        SetPlace(button, layout.place);
         button->setAutoDefault(false);
         connect(button, &QPushButton::clicked, this,
-                [this, handler = layout.handler] { Call(handlers_.*handler); });
+                [this, handler = layout.handler] { CallHandler(handlers_.*handler); });
     }
 
     BuildChapterList();
 
     logBox_ = new QPlainTextEdit(this);
     logBox_->setObjectName(QStringLiteral("编辑框_LOG"));
-    logBox_->setGeometry(16, 376, 440, 96);
+    SetPlace(logBox_, kLogBoxPlace);
     logBox_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     logBox_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     logBox_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -117,7 +88,7 @@ void MainWindow::BuildChapterList() {
     rows_ = new ChapterListModel(this);
     chapterList_ = new QTableView(this);
     chapterList_->setObjectName(QStringLiteral("超级列表框_目录"));
-    chapterList_->setGeometry(16, 48, 440, 320);
+    SetPlace(chapterList_, kChapterListPlace);
     chapterList_->setModel(rows_);
     chapterList_->setSelectionBehavior(QAbstractItemView::SelectRows);
     chapterList_->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -156,7 +127,7 @@ void MainWindow::showEvent(QShowEvent* event) {
 void MainWindow::closeEvent(QCloseEvent* event) {
     if (!closing_) {
         closing_ = true;
-        Call(handlers_.aboutToBeDestroyed);
+        CallHandler(handlers_.aboutToBeDestroyed);
         UnbindWindow(this);
         emit Closed();
     }
