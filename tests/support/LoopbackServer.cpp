@@ -163,7 +163,7 @@ void LoopbackServer::Impl::Answer(const httplib::Request& request, httplib::Resp
 
 // A body sent whole, or half of it and then a stall or a dropped connection.
 void LoopbackServer::Impl::SendBody(const Reply& reply, httplib::Response& response) {
-    if (!reply.closeMidBody && reply.stallMidBody.count() == 0) {
+    if (!reply.closeMidBody && !reply.resetConnection && reply.stallMidBody.count() == 0) {
         response.set_content(reply.body, reply.contentType.c_str());
         return;
     }
@@ -171,6 +171,7 @@ void LoopbackServer::Impl::SendBody(const Reply& reply, httplib::Response& respo
     response.set_content_provider(
         reply.body.size(), reply.contentType.c_str(),
         [this, reply, half](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+            if (reply.resetConnection) return false;
             if (offset < half) return sink.write(reply.body.data() + offset, half - offset);
             if (reply.closeMidBody || !Wait(reply.stallMidBody)) return false;
             return sink.write(reply.body.data() + offset, reply.body.size() - offset);

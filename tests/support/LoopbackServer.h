@@ -39,6 +39,9 @@ struct Reply {
         0};                     // wait before answering (a stall; ends when the server stops)
     bool closeMidBody = false;  // send half the body, then drop the connection
     std::chrono::milliseconds stallMidBody{0};  // send half the body, then wait this long
+    // Reset the connection instead of answering (the Linux server's library has sent the
+    // head by then; the Windows server sends nothing).
+    bool resetConnection = false;
 };
 
 using Handler = std::function<Reply(const RecordedRequest&)>;

@@ -90,6 +90,11 @@ std::string BuildChapterPage(const SiteChapter& chapter, int index, bool withCon
     return page + "</body>\r\n</html>\r\n";
 }
 
+// How long the server waits before answering the request that follows `earlier` ones.
+int StallFor(const ChapterFaults& faults, int earlier) {
+    return faults.stalledRequests == 0 || earlier < faults.stalledRequests ? faults.stallMs : 0;
+}
+
 loopback::Reply NotFound() {
     loopback::Reply reply;
     reply.status = 404;
@@ -191,9 +196,13 @@ struct NovelSite::State {
         if (faultRefusal) return RefusalReply(faults.refusal);
         if (overTheLimit) return RefusalReply(overLimit);
         const bool withContent = earlier >= faults.missingContentRequests;
-        return GbkPage(BuildChapterPage(book.source.chapters[static_cast<std::size_t>(index)],
-                                        index, withContent, faults.contentEndsWithLf),
-                       faults.stallMs);
+        loopback::Reply page =
+            GbkPage(BuildChapterPage(book.source.chapters[static_cast<std::size_t>(index)], index,
+                                     withContent, faults.contentEndsWithLf),
+                    StallFor(faults, earlier));
+        page.resetConnection = earlier < faults.resetRequests;
+        page.closeMidBody = earlier < faults.truncatedRequests;
+        return page;
     }
 };
 

@@ -43,6 +43,9 @@ struct ChapterFaults {
     int missingContentRequests = 0;  // the first N requests get a page without a content block
     bool contentEndsWithLf = false;  // the block ends "</div>\n" instead of "</div>\r\n"
     int stallMs = 0;                 // the server waits this long before answering
+    int stalledRequests = 0;         // with stallMs: only the first N requests wait (0: all)
+    int resetRequests = 0;           // the first N requests: the connection is reset unanswered
+    int truncatedRequests = 0;       // the first N requests: half the page, then the close
     int refusedRequests = 0;         // the first N requests get `refusal`
     Refusal refusal{};
 };

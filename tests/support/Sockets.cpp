@@ -75,6 +75,11 @@ void SendPromptly(const Socket& socket) {
     ::setsockopt(socket.Fd(), IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
 }
 
+void ResetOnClose(const Socket& socket) {
+    const linger abort{.l_onoff = 1, .l_linger = 0};
+    ::setsockopt(socket.Fd(), SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
+}
+
 Socket ListenOnLoopback(int& port) {
     Socket socket(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
     if (!socket.IsOpen()) return {};

@@ -47,6 +47,8 @@ Socket ListenOnLoopback(int& port);
 Socket ConnectToLoopback(int port);
 // Turns Nagle's algorithm off: small writes of a request-response exchange go out at once.
 void SendPromptly(const Socket& socket);
+// Makes closing the socket reset the connection (RST) instead of ending it in order.
+void ResetOnClose(const Socket& socket);
 // Waits until fd is readable or the pipe is signalled; false when the pipe was signalled.
 bool WaitReadable(int fd, const WakePipe& stop);
 // Which of two sockets has bytes (or an end) to read, after waiting for either; stopped when

@@ -5,94 +5,18 @@
 #include <vector>
 
 #include "../ExpectedMessages.h"
-#include "WindowTestSupport.h"
+#include "WorkflowFixture.h"
 #include "app/ChapterPaths.h"
-#include "app/DownloadObjects.h"
 #include "app/GlobalState.h"
 #include "app/ThreadHelpers.h"
 #include "app/win32/DisplayText.h"
 #include "support/NovelSite.h"
 #include "text/Primitives.h"
-#include "web/WebRequest.h"
 
 // The three workflows in the Win32 window, end to end against the loopback novel site, through
 // the window's own buttons: the same table of titles and faults as on Linux.
 
 namespace {
-
-// The download objects live for the whole test program, as in the process.
-class DownloadObjectsEnvironment : public ::testing::Environment {
-  public:
-    void SetUp() override {
-        InitWebAccess();
-        CreateDownloadObjects();
-    }
-    void TearDown() override { ReleaseDownloadObjects(); }
-};
-const auto* const kEnvironment =
-    ::testing::AddGlobalTestEnvironment(new DownloadObjectsEnvironment);  // NOLINT: gtest owns it
-
-std::string FileBytes(const Text& path) {
-    return ReadWholeFile(path).Str();
-}
-
-// Removes a chapter folder and its novel file.
-void RemoveTitleFiles(const Text& title) {
-    for (int row = 0; row < 200; ++row) RemoveFile(ChapterFilePath(title, ToText(row)));
-    RemoveDirectory(DisplayString(ChapterDirectoryPath(title)).c_str());
-    RemoveFile(NovelFilePath(title));
-}
-
-class Win32WorkflowTest : public Win32WindowTest {
-  protected:
-    void SetUp() override {
-        ASSERT_TRUE(site.IsRunning());
-        SetCurrentSettings({site.BaseUrl(), "42"});
-        OpenWindow(StandardEventHandlers());
-    }
-    void TearDown() override {
-        CloseAllBoxes();
-        window()->Close();
-        WaitForWorkflowThreads(std::chrono::seconds(5));
-        for (const Text& title : titles_) RemoveTitleFiles(title);
-        Win32WindowTest::TearDown();
-    }
-
-    int AddBook(const Text& title, int chapters) {
-        titles_.push_back(title);
-        return site.AddBook({title, MakeChapters(chapters), {}});
-    }
-    void Press(int button) {
-        const HWND control = window()->Button(button);
-        SendMessageW(window()->Handle(), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(control), BN_CLICKED),
-                     reinterpret_cast<LPARAM>(control));
-    }
-    void Collect(int book, int chapters) {
-        SetWindowTextW(window()->AddressBox(), DisplayString(site.CatalogueUrl(book)).c_str());
-        Press(0);
-        ASSERT_TRUE(PumpUntil([&] { return ListRowCount() == chapters; }));
-        ASSERT_TRUE(WaitForWorkflowThreads(std::chrono::seconds(5)));
-    }
-    // Waits for a message box, presses its OK and gives its text as GBK.
-    Text TakeMessage(std::chrono::milliseconds limit = std::chrono::seconds(60)) {
-        if (!PumpUntil([] { return !OpenMessageBoxes().empty(); }, limit)) return {};
-        const HWND box = OpenMessageBoxes().front();
-        const Text text = TextFromDisplay(MessageBoxText(box));
-        PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
-        PumpUntil([box] { return !IsWindow(box); }, std::chrono::seconds(5));
-        return text;
-    }
-    void CloseAllBoxes() {
-        for (HWND box : OpenMessageBoxes())
-            PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
-        PumpUntil([] { return OpenMessageBoxes().empty(); }, std::chrono::seconds(5));
-    }
-
-    NovelSite site;
-
-  private:
-    std::vector<Text> titles_;
-};
 
 struct TitleCase {
     const char* what;
@@ -141,28 +65,35 @@ struct FaultCase {
 };
 
 // A chapter whose page fails is fetched again until it gives its text; the download still ends
-// with every file whole.
+// with every file whole. The stall outlasts the request time-out (15 s).
 TEST_F(Win32WorkflowTest, FaultyChaptersAreFetchedAgainUntilWhole) {
-    constexpr int kChapters = 6;
+    constexpr int kChapters = 9;
     const Text title = ConcatText("faults-", ToText(static_cast<int>(GetCurrentProcessId())));
     const int book = AddBook(title, kChapters);
     const FaultCase cases[] = {
         {"missing content twice", {.missingContentRequests = 2}},
         {"missing content once", {.missingContentRequests = 1}},
         {"slow answer", {.stallMs = 1500}},
+        {"connection reset twice", {.resetRequests = 2}},
+        {"answer cut off in its body", {.truncatedRequests = 1}},
+        {"stall past the request time-out", {.stallMs = 17000, .stalledRequests = 1}},
     };
-    for (int row = 0; row < 3; ++row) site.SetChapterFaults(book, row, cases[row].faults);
+    constexpr int kFaulty = static_cast<int>(std::size(cases));
+    for (int row = 0; row < kFaulty; ++row) site.SetChapterFaults(book, row, cases[row].faults);
     Collect(book, kChapters);
     Press(1);
     EXPECT_EQ(TakeMessage(std::chrono::seconds(90)), Text(expected::kDownloadDone));
     for (int row = 0; row < kChapters; ++row) {
-        SCOPED_TRACE(row < 3 ? cases[row].what : "no fault");
+        SCOPED_TRACE(row < kFaulty ? cases[row].what : "no fault");
         EXPECT_EQ(FileBytes(ChapterFilePath(title, ToText(row))),
                   ConcatText("\r\n\r\n", ListGetCell(row, kColumnChapterName), "\r\n\r\n",
                              NovelSite::CleanedChapterContent(row))
                       .Str());
     }
-    EXPECT_EQ(site.ChapterRequestCount(book, 0), 3);
+    const int expectedRequests[kFaulty] = {3, 2, 1, 3, 2, 2};
+    for (int row = 0; row < kFaulty; ++row) {
+        EXPECT_EQ(site.ChapterRequestCount(book, row), expectedRequests[row]) << cases[row].what;
+    }
 }
 
 // Merge refuses while a chapter is missing; Collect without a title says so.

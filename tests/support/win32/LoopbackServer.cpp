@@ -133,6 +133,10 @@ struct LoopbackServer::Impl {
             request->record.connection = number;
             const Reply reply = Answer(request->record);
             if (reply.delay.count() > 0 && !Wait(reply.delay)) return;
+            if (reply.resetConnection) {
+                ResetOnClose(socket);
+                return;
+            }
             if (!Send(socket, request->record, reply)) return;
         }
     }

@@ -105,6 +105,12 @@ void SendPromptly(const Socket& socket) {
                  reinterpret_cast<const char*>(&on), sizeof on);
 }
 
+void ResetOnClose(const Socket& socket) {
+    const linger abort{.l_onoff = 1, .l_linger = 0};
+    ::setsockopt(ToSocket(socket.Fd()), SOL_SOCKET, SO_LINGER,
+                 reinterpret_cast<const char*>(&abort), sizeof abort);
+}
+
 Socket ListenOnLoopback(int& port) {
     Socket socket = NewSocket();
     if (!socket.IsOpen()) return {};

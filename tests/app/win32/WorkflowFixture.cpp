@@ -1,0 +1,81 @@
+#include "WorkflowFixture.h"
+
+#include "app/ChapterPaths.h"
+#include "app/DownloadObjects.h"
+#include "app/GlobalState.h"
+#include "app/ThreadHelpers.h"
+#include "app/win32/DisplayText.h"
+#include "text/Primitives.h"
+#include "web/WebRequest.h"
+
+namespace {
+
+class DownloadObjectsEnvironment : public ::testing::Environment {
+  public:
+    void SetUp() override {
+        InitWebAccess();
+        CreateDownloadObjects();
+    }
+    void TearDown() override { ReleaseDownloadObjects(); }
+};
+const auto* const kEnvironment =
+    ::testing::AddGlobalTestEnvironment(new DownloadObjectsEnvironment);  // NOLINT: gtest owns it
+
+}  // namespace
+
+std::string FileBytes(const Text& path) {
+    return ReadWholeFile(path).Str();
+}
+
+void RemoveTitleFiles(const Text& title) {
+    for (int row = 0; row < 200; ++row) RemoveFile(ChapterFilePath(title, ToText(row)));
+    RemoveDirectory(DisplayString(ChapterDirectoryPath(title)).c_str());
+    RemoveFile(NovelFilePath(title));
+}
+
+void Win32WorkflowTest::SetUp() {
+    ASSERT_TRUE(site.IsRunning());
+    SetCurrentSettings({site.BaseUrl(), Text("42")});
+    OpenWindow(StandardEventHandlers());
+}
+
+void Win32WorkflowTest::TearDown() {
+    CloseAllBoxes();
+    window()->Close();
+    WaitForWorkflowThreads(std::chrono::seconds(5));
+    for (const Text& title : titles_) RemoveTitleFiles(title);
+    Win32WindowTest::TearDown();
+}
+
+int Win32WorkflowTest::AddBook(const Text& title, int chapters) {
+    titles_.push_back(title);
+    return site.AddBook({title, MakeChapters(chapters), {}});
+}
+
+void Win32WorkflowTest::Press(int button) {
+    const HWND control = window()->Button(button);
+    SendMessageW(window()->Handle(), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(control), BN_CLICKED),
+                 reinterpret_cast<LPARAM>(control));
+}
+
+void Win32WorkflowTest::Collect(int book, int chapters) {
+    SetWindowTextW(window()->AddressBox(), DisplayString(site.CatalogueUrl(book)).c_str());
+    Press(0);
+    ASSERT_TRUE(PumpUntil([&] { return ListRowCount() == chapters; }));
+    ASSERT_TRUE(WaitForWorkflowThreads(std::chrono::seconds(5)));
+}
+
+Text Win32WorkflowTest::TakeMessage(std::chrono::milliseconds limit) {
+    if (!PumpUntil([] { return !OpenMessageBoxes().empty(); }, limit)) return {};
+    const HWND box = OpenMessageBoxes().front();
+    const Text text = TextFromDisplay(MessageBoxText(box));
+    PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    PumpUntil([box] { return !IsWindow(box); }, std::chrono::seconds(5));
+    return text;
+}
+
+void Win32WorkflowTest::CloseAllBoxes() {
+    for (HWND box : OpenMessageBoxes())
+        PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    PumpUntil([] { return OpenMessageBoxes().empty(); }, std::chrono::seconds(5));
+}
