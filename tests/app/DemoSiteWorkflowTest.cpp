@@ -4,9 +4,9 @@
 #include "ExpectedMessages.h"
 #include "WorkflowTestSupport.h"
 #include "app/ChapterPaths.h"
-#include "app/qt/DisplayText.h"
 #include "app/GlobalState.h"
 #include "app/ThreadHelpers.h"
+#include "app/qt/DisplayText.h"
 #include "demo_novel/DemoNovel.h"
 #include "demo_process/DemoSiteProcess.h"
 #include "text/Primitives.h"
@@ -51,11 +51,8 @@ class DemoSiteWorkflowTest : public WorkflowTest {
     }
 
     static void ExpectTheDemoNovel() {
-        std::string novel;
-        for (int chapter = 0; chapter < kDemoChapters; ++chapter) {
-            novel += "\r\n\r\n" + demo::ChapterFile(chapter);
-        }
-        EXPECT_EQ(FileBytes(NovelFilePath(Text(demo::NovelTitle()))), novel);
+        EXPECT_EQ(FileBytes(NovelFilePath(Text(demo::NovelTitle()))),
+                  demo::NovelFile(kDemoChapters));
     }
 
     static std::string Stats(const DemoSiteProcess& site) {

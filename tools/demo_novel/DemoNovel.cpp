@@ -113,6 +113,12 @@ std::string ChapterFile(int chapter) {
     return "\r\n\r\n" + ChapterName(chapter) + "\r\n\r\n" + ChapterText(chapter);
 }
 
+std::string NovelFile(int count) {
+    std::string novel;
+    for (int chapter = 0; chapter < count; ++chapter) novel += "\r\n\r\n" + ChapterFile(chapter);
+    return novel;
+}
+
 std::string CataloguePage(int count) {
     std::string page = PageHead(kTitle) + "<meta property=\"og:title\" content=\"" + kTitle +
                        "\"/>\r\n</head>\r\n<body>\r\n<h1>" + kTitle + "</h1>\r\n<dl>\r\n<dt>" +

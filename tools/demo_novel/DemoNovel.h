@@ -29,6 +29,8 @@ std::string ChapterContent(int chapter);
 std::string ChapterText(int chapter);
 // The chapter file the program writes: CRLF CRLF, the name, CRLF CRLF, the text.
 std::string ChapterFile(int chapter);
+// The novel file that Merge writes from chapters 0 to count - 1: each chapter file after CRLF CRLF.
+std::string NovelFile(int count);
 
 // The catalogue page listing chapters 0 to count - 1.
 std::string CataloguePage(int count);
