@@ -76,8 +76,8 @@ void SendPromptly(const Socket& socket) {
 }
 
 void ResetOnClose(const Socket& socket) {
-    const linger abort{.l_onoff = 1, .l_linger = 0};
-    ::setsockopt(socket.Fd(), SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
+    const linger resetAtClose{.l_onoff = 1, .l_linger = 0};
+    ::setsockopt(socket.Fd(), SOL_SOCKET, SO_LINGER, &resetAtClose, sizeof resetAtClose);
 }
 
 Socket ListenOnLoopback(int& port) {

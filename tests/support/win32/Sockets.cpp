@@ -106,9 +106,9 @@ void SendPromptly(const Socket& socket) {
 }
 
 void ResetOnClose(const Socket& socket) {
-    const linger abort{.l_onoff = 1, .l_linger = 0};
+    const linger resetAtClose{.l_onoff = 1, .l_linger = 0};
     ::setsockopt(ToSocket(socket.Fd()), SOL_SOCKET, SO_LINGER,
-                 reinterpret_cast<const char*>(&abort), sizeof abort);
+                 reinterpret_cast<const char*>(&resetAtClose), sizeof resetAtClose);
 }
 
 Socket ListenOnLoopback(int& port) {
