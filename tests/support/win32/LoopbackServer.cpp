@@ -1,11 +1,11 @@
 #include "support/LoopbackServer.h"
 
 #include <condition_variable>
-#include <map>
 #include <mutex>
 #include <thread>
 
 #include "support/RequestParsing.h"
+#include "support/ServerBasics.h"
 #include "support/Sockets.h"
 
 // The loopback test server for the Windows build: plain HTTP on Winsock, answering each request
@@ -14,10 +14,6 @@
 namespace loopback {
 
 namespace {
-
-std::string PathWithoutQuery(const std::string& target) {
-    return target.substr(0, target.find('?'));
-}
 
 const char* ReasonPhrase(int status) {
     switch (status) {
@@ -53,8 +49,7 @@ std::string ResponseHead(const Reply& reply) {
 
 }  // namespace
 
-struct LoopbackServer::Impl {
-    Scheme scheme;
+struct LoopbackServer::Impl : ServerBasics {
     Socket listener;
     int port = 0;
     WakePipe stopPipe;
@@ -62,13 +57,11 @@ struct LoopbackServer::Impl {
     mutable std::mutex mutex;
     std::condition_variable stopSignal;
     bool stopping = false;
-    std::map<std::string, Handler> handlers;
-    Handler fallback;
     std::vector<RecordedRequest> records;
     int connections = 0;
     std::vector<std::thread> connectionThreads;
 
-    explicit Impl(Scheme kind) : scheme(kind) {
+    explicit Impl(Scheme kind) : ServerBasics(kind) {
         if (scheme == Scheme::Https) return;
         listener = ListenOnLoopback(port);
         if (listener.IsOpen()) acceptThread = std::thread([this] { AcceptLoop(); });
@@ -106,13 +99,11 @@ struct LoopbackServer::Impl {
     }
 
     Reply Answer(const RecordedRequest& request) {
-        Handler handler;
         {
             const std::lock_guard lock(mutex);
             records.push_back(request);
-            const auto found = handlers.find(PathWithoutQuery(request.path));
-            handler = found != handlers.end() ? found->second : fallback;
         }
+        const Handler handler = HandlerFor(request.path);
         if (handler) return handler(request);
         Reply missing;
         missing.status = 404;
@@ -155,6 +146,10 @@ struct LoopbackServer::Impl {
     }
 };
 
+ServerBasics& BasicsOf(LoopbackServer::Impl& impl) {
+    return impl;
+}
+
 LoopbackServer::LoopbackServer(Scheme scheme, Certificate)
     : impl_(std::make_unique<Impl>(scheme)) {}
 
@@ -168,48 +163,9 @@ int LoopbackServer::Port() const {
     return impl_->port;
 }
 
-std::string LoopbackServer::BaseUrl() const {
-    const char* scheme = impl_->scheme == Scheme::Https ? "https" : "http";
-    return std::string(scheme) + "://127.0.0.1:" + std::to_string(Port());
-}
-
-std::string LoopbackServer::Url(std::string_view path) const {
-    return BaseUrl() + std::string(path);
-}
-
-void LoopbackServer::Handle(const std::string& path, Handler handler) {
-    const std::lock_guard lock(impl_->mutex);
-    impl_->handlers[path] = std::move(handler);
-}
-
-void LoopbackServer::Handle(const std::string& path, Reply reply) {
-    Handle(path, [reply](const RecordedRequest&) { return reply; });
-}
-
-void LoopbackServer::HandleAll(Handler handler) {
-    const std::lock_guard lock(impl_->mutex);
-    impl_->fallback = std::move(handler);
-}
-
-void LoopbackServer::Redirect(const std::string& from, const std::string& to, int status) {
-    Reply reply;
-    reply.status = status;
-    reply.headers.push_back({"Location", to});
-    Handle(from, reply);
-}
-
 std::vector<RecordedRequest> LoopbackServer::Requests() const {
     const std::lock_guard lock(impl_->mutex);
     return impl_->records;
-}
-
-RecordedRequest LoopbackServer::LastRequest() const {
-    std::vector<RecordedRequest> requests = Requests();
-    return requests.empty() ? RecordedRequest{} : std::move(requests.back());
-}
-
-int LoopbackServer::RequestCount() const {
-    return static_cast<int>(Requests().size());
 }
 
 int LoopbackServer::ConnectionCount() const {

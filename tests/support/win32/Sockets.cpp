@@ -47,20 +47,6 @@ Socket NewSocket() {
 
 }  // namespace
 
-Socket& Socket::operator=(Socket&& other) noexcept {
-    if (this != &other) {
-        Close();
-        fd_ = other.Release();
-    }
-    return *this;
-}
-
-int Socket::Release() {
-    const int fd = fd_;
-    fd_ = -1;
-    return fd;
-}
-
 void Socket::Close() {
     if (fd_ >= 0) ::closesocket(ToSocket(fd_));
     fd_ = -1;

@@ -5,11 +5,11 @@
 #include <openssl/ssl.h>
 
 #include <condition_variable>
-#include <map>
 #include <mutex>
 #include <thread>
 
 #include "support/RequestRelay.h"
+#include "support/ServerBasics.h"
 #include "support/TestCertificates.h"
 
 namespace loopback {
@@ -37,10 +37,6 @@ RecordedRequest FromLibrary(const httplib::Request& request) {
     return record;
 }
 
-std::string PathWithoutQuery(const std::string& target) {
-    return target.substr(0, target.find('?'));
-}
-
 struct BioDeleter {
     void operator()(BIO* bio) const { BIO_free(bio); }
 };
@@ -66,8 +62,7 @@ bool UseCertificate(SSL_CTX& context, Certificate kind) {
 
 }  // namespace
 
-struct LoopbackServer::Impl {
-    Scheme scheme;
+struct LoopbackServer::Impl : ServerBasics {
     std::unique_ptr<httplib::Server> server;
     int serverPort = -1;
     std::thread listenThread;
@@ -76,8 +71,6 @@ struct LoopbackServer::Impl {
     mutable std::mutex mutex;
     std::condition_variable stopSignal;
     bool stopping = false;
-    std::map<std::string, Handler> handlers;
-    Handler fallback;
     std::vector<RecordedRequest> tlsRequests;  // the relay cannot read these
 
     Impl(Scheme scheme, Certificate certificate);
@@ -89,17 +82,11 @@ struct LoopbackServer::Impl {
         return !stopSignal.wait_for(lock, duration, [this] { return stopping; });
     }
 
-    Handler FindHandler(const std::string& path) const {
-        const std::lock_guard lock(mutex);
-        const auto found = handlers.find(path);
-        return found != handlers.end() ? found->second : fallback;
-    }
-
     void Answer(const httplib::Request& request, httplib::Response& response);
     void SendBody(const Reply& reply, httplib::Response& response);
 };
 
-LoopbackServer::Impl::Impl(Scheme scheme, Certificate certificate) : scheme(scheme) {
+LoopbackServer::Impl::Impl(Scheme scheme, Certificate certificate) : ServerBasics(scheme) {
     if (scheme == Scheme::Https) {
         server = std::make_unique<httplib::SSLServer>(
             [certificate](SSL_CTX& context) { return UseCertificate(context, certificate); });
@@ -147,7 +134,7 @@ void LoopbackServer::Impl::Answer(const httplib::Request& request, httplib::Resp
         const std::lock_guard lock(mutex);
         tlsRequests.push_back(record);
     }
-    const Handler handler = FindHandler(PathWithoutQuery(request.target));
+    const Handler handler = HandlerFor(request.target);
     Reply reply;
     if (handler) {
         reply = handler(record);
@@ -178,6 +165,10 @@ void LoopbackServer::Impl::SendBody(const Reply& reply, httplib::Response& respo
         });
 }
 
+ServerBasics& BasicsOf(LoopbackServer::Impl& impl) {
+    return impl;
+}
+
 LoopbackServer::LoopbackServer(Scheme scheme, Certificate certificate)
     : impl_(std::make_unique<Impl>(scheme, certificate)) {}
 
@@ -191,51 +182,12 @@ int LoopbackServer::Port() const {
     return impl_->relay ? impl_->relay->Port() : 0;
 }
 
-std::string LoopbackServer::BaseUrl() const {
-    const char* scheme = impl_->scheme == Scheme::Https ? "https" : "http";
-    return std::string(scheme) + "://127.0.0.1:" + std::to_string(Port());
-}
-
-std::string LoopbackServer::Url(std::string_view path) const {
-    return BaseUrl() + std::string(path);
-}
-
-void LoopbackServer::Handle(const std::string& path, Handler handler) {
-    const std::lock_guard lock(impl_->mutex);
-    impl_->handlers[path] = std::move(handler);
-}
-
-void LoopbackServer::Handle(const std::string& path, Reply reply) {
-    Handle(path, [reply](const RecordedRequest&) { return reply; });
-}
-
-void LoopbackServer::HandleAll(Handler handler) {
-    const std::lock_guard lock(impl_->mutex);
-    impl_->fallback = std::move(handler);
-}
-
-void LoopbackServer::Redirect(const std::string& from, const std::string& to, int status) {
-    Reply reply;
-    reply.status = status;
-    reply.headers.push_back({"Location", to});
-    Handle(from, reply);
-}
-
 std::vector<RecordedRequest> LoopbackServer::Requests() const {
     if (impl_->scheme == Scheme::Http) {
         return impl_->relay ? impl_->relay->Requests() : std::vector<RecordedRequest>{};
     }
     const std::lock_guard lock(impl_->mutex);
     return impl_->tlsRequests;
-}
-
-RecordedRequest LoopbackServer::LastRequest() const {
-    std::vector<RecordedRequest> requests = Requests();
-    return requests.empty() ? RecordedRequest{} : std::move(requests.back());
-}
-
-int LoopbackServer::RequestCount() const {
-    return static_cast<int>(Requests().size());
 }
 
 int LoopbackServer::ConnectionCount() const {
