@@ -19,6 +19,8 @@
 #include <functional>
 #include <thread>
 
+#include "app/DispatchDownloads.h"
+#include "app/WindowOperations.h"
 #include "text/GbkConversion.h"
 #include "text/Text.h"
 
@@ -141,6 +143,15 @@ inline LoopRun RunEventLoop(const std::function<void()>& start, const std::funct
     run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
     run.longestGapMs = static_cast<double>(longestGapNs) / 1e6;
     run.longestBusyMs = static_cast<double>(TimingApplication::TakeLongestNs()) / 1e6;
+    return run;
+}
+
+// Presses 下载 and runs the window thread's loop until the closing box shows, then closes it; the
+// run is marked failed when a row is still to fetch.
+inline LoopRun RunDownloadToTheEnd(benchmark::State& state) {
+    const LoopRun run = RunEventLoop(OnDownloadClicked, [] { return !OpenMessageBoxes().empty(); });
+    if (ListFindFirstRow(kColumnStatus, kMarkPending) >= 0) state.SkipWithError("rows left");
+    CloseMessageBoxes();
     return run;
 }
 

@@ -12,9 +12,9 @@
 
 #include "WorkflowBenchSupport.h"
 #include "app/Collect.h"
+#include "app/WindowOperations.h"
 #include "app/qt/DisplayText.h"
 #include "app/qt/MainWindow.h"
-#include "app/WindowOperations.h"
 #include "support/NovelSite.h"
 #include "text/Primitives.h"
 #include "text/RegexObject.h"

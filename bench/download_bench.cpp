@@ -10,11 +10,11 @@
 #include "WorkflowBenchSupport.h"
 #include "app/ChapterPaths.h"
 #include "app/DispatchDownloads.h"
-#include "app/qt/DisplayText.h"
 #include "app/DownloadObjects.h"
 #include "app/GlobalState.h"
-#include "app/qt/MainWindow.h"
 #include "app/WindowOperations.h"
+#include "app/qt/DisplayText.h"
+#include "app/qt/MainWindow.h"
 #include "support/NovelSite.h"
 #include "text/Primitives.h"
 
@@ -59,11 +59,7 @@ void BM_DispatchPendingChapters(benchmark::State& state) {
             SettleWindow();
             window.LogBox()->clear();
             state.ResumeTiming();
-            const LoopRun run =
-                RunEventLoop(OnDownloadClicked, [] { return !OpenMessageBoxes().empty(); });
-            if (ListFindFirstRow(kColumnStatus, kMarkPending) >= 0)
-                state.SkipWithError("rows left");
-            CloseMessageBoxes();
+            const LoopRun run = RunDownloadToTheEnd(state);
             state.SetIterationTime(run.seconds);
             totals.Add(run);
         }

@@ -6,8 +6,8 @@
 #include <chrono>
 
 #include "WorkflowBenchSupport.h"
-#include "app/qt/MainWindow.h"
 #include "app/WindowOperations.h"
+#include "app/qt/MainWindow.h"
 #include "support/NovelSite.h"
 
 namespace {

@@ -8,9 +8,9 @@
 #include "WorkflowBenchSupport.h"
 #include "app/ChapterPaths.h"
 #include "app/GlobalState.h"
-#include "app/qt/MainWindow.h"
 #include "app/MergeNovel.h"
 #include "app/WindowOperations.h"
+#include "app/qt/MainWindow.h"
 #include "text/Primitives.h"
 
 namespace {

@@ -72,11 +72,7 @@ void BM_PacedDownload(benchmark::State& state) {
             const std::size_t before = site.ServedRequests().size();
             site.SetRateLimit(LimitOf(limit));  // a full bucket at the start of each run
             state.ResumeTiming();
-            const LoopRun run =
-                RunEventLoop(OnDownloadClicked, [] { return !OpenMessageBoxes().empty(); });
-            if (ListFindFirstRow(kColumnStatus, kMarkPending) >= 0)
-                state.SkipWithError("rows left");
-            CloseMessageBoxes();
+            const LoopRun run = RunDownloadToTheEnd(state);
             state.SetIterationTime(run.seconds);
             totals.Add(run);
             const std::vector<ServedRequest> served = site.ServedRequests();

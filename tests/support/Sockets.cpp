@@ -17,4 +17,10 @@ int Socket::Release() {
     return fd;
 }
 
+int UnusedLoopbackPort() {
+    int port = 0;
+    ListenOnLoopback(port);  // the socket closes again at once: nothing listens there after
+    return port;
+}
+
 }  // namespace loopback

@@ -126,10 +126,4 @@ std::string ReceiveSome(const Socket& socket) {
     }
 }
 
-int UnusedLoopbackPort() {
-    int port = 0;
-    ListenOnLoopback(port);  // the socket closes again at once: nothing listens there after
-    return port;
-}
-
 }  // namespace loopback

@@ -154,10 +154,4 @@ std::string ReceiveSome(const Socket& socket) {
     return count > 0 ? std::string(chunk, static_cast<std::size_t>(count)) : std::string();
 }
 
-int UnusedLoopbackPort() {
-    int port = 0;
-    ListenOnLoopback(port);  // the socket closes again at once: nothing listens there after
-    return port;
-}
-
 }  // namespace loopback
