@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "web/AsciiCase.h"
+
 // The platform's HTTP stack as RequestClient uses it: one transport carries one exchange at a
 // time and keeps its connections open between exchanges. Implemented once per platform
 // (src/web/curl, src/web/winhttp). Nothing here throws.
@@ -30,6 +32,14 @@ struct TransferTimeouts {
 };
 
 using HeaderFields = std::vector<std::pair<std::string, std::string>>;
+
+// The value of the field with this name (in any letter case), or nullptr when there is none.
+inline const std::string* FindHeader(const HeaderFields& headers, std::string_view name) {
+    for (const auto& [setName, value] : headers) {
+        if (EqualIgnoringAsciiCase(setName, name)) return &value;
+    }
+    return nullptr;
+}
 
 // What one exchange is given.
 struct TransferRequest {

@@ -40,12 +40,6 @@ void AppendLine(HeaderList& list, const std::string& line) {
     }
 }
 
-bool HasHeader(const HeaderFields& headers, std::string_view name) {
-    return std::any_of(headers.begin(), headers.end(), [name](const auto& header) {
-        return EqualIgnoringAsciiCase(header.first, name);
-    });
-}
-
 TransferFailure FailureOf(CURLcode code) {
     switch (code) {
         case CURLE_OK:
@@ -191,7 +185,7 @@ void ConfigureHeaders(CURL* easy, Transfer& transfer, const TransferRequest& req
     const std::string_view ownHeaders[] = {"Accept", "Content-Type", "Expect",
                                            viaProxy && !tunnel ? "Proxy-Connection" : ""};
     for (std::string_view own : ownHeaders) {
-        if (!own.empty() && !HasHeader(headers, own)) {
+        if (!own.empty() && FindHeader(headers, own) == nullptr) {
             AppendLine(transfer.serverHeaders, std::string(own) + ":");
         }
     }

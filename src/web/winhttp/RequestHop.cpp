@@ -29,13 +29,6 @@ constexpr std::size_t kReadChunk = 64 * 1024;
 constexpr std::size_t kLargestBody = std::numeric_limits<std::int32_t>::max();
 constexpr int kProxyAuthenticationRequired = 407;
 
-const std::string* FindHeader(const HeaderFields& headers, std::string_view name) {
-    for (const auto& [setName, value] : headers) {
-        if (EqualIgnoringAsciiCase(setName, name)) return &value;
-    }
-    return nullptr;
-}
-
 // WinHTTP takes 0 as "no time at all" for some phases; our 0 means no limit, its -1.
 int StackTimeout(int ms) {
     return ms > 0 ? ms : -1;
