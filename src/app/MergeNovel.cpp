@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "app/ChapterPaths.h"
+#include "app/MergeRows.h"
 #include "app/NovelAppender.h"
 #include "app/ThreadHelpers.h"
 #include "app/WindowOperations.h"
@@ -32,10 +33,10 @@ std::atomic<bool>& MergeWriting() {
 // a number, a title gone (freed at exit) or a failed write ends the merge as failed.
 bool AppendChapters() {
     NovelAppender novel;
-    for (const Text& number : ListGetColumn(kColumnNumber)) {
+    for (const MergeRow& row : RowsToMerge()) {
         const Text title = GetNovelTitle();
-        if (number.IsEmpty() || title.IsEmpty()) return false;
-        const Bytes chapter = ReadWholeFile(ChapterFilePath(title, number));
+        if (row.number.IsEmpty() || title.IsEmpty()) return false;
+        const Bytes chapter = ReadWholeFile(ChapterFilePath(title, row.number));
         if (!novel.Append(NovelFilePath(title), {kSeparator, chapter.View()})) return false;
     }
     return true;
