@@ -18,7 +18,7 @@ version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 program="$build/src/app/novel-collector.exe"
 
 # One .exe and nothing beside it: it may import only DLLs that every Windows 10 and 11 has.
-allowed='^(KERNEL32|USER32|GDI32|COMCTL32|WINHTTP|CRYPT32|msvcrt|ADVAPI32|SHELL32|WS2_32|bcrypt)\.dll$'
+allowed='^(KERNEL32|USER32|GDI32|COMCTL32|WINHTTP|CRYPT32|msvcrt|ADVAPI32|SHELL32|WS2_32|bcrypt|ole32)\.dll$'
 while read -r dll; do
   if ! [[ "$dll" =~ $allowed ]]; then
     echo "release.sh: $program needs $dll, which Windows does not have" >&2

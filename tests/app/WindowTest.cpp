@@ -8,8 +8,8 @@
 #include <QTest>
 
 #include "AppTestSupport.h"
-#include "app/qt/ChapterListModel.h"
 #include "app/WindowOperations.h"
+#include "app/qt/ChapterListModel.h"
 #include "text/Primitives.h"
 
 namespace {
@@ -41,6 +41,8 @@ TEST_F(MainWindowTest, StartsWithCaptionPlacesAndDefaultContents) {
     EXPECT_TRUE(window.windowFlags() & Qt::WindowCloseButtonHint);
     const QRect screen = window.screen()->availableGeometry();
     EXPECT_LE((window.frameGeometry().center() - screen.center()).manhattanLength(), 2);
+    const QList<QSize> iconSizes = window.windowIcon().availableSizes();
+    for (int side : {16, 24, 32, 48, 256}) EXPECT_TRUE(iconSizes.contains(QSize(side, side)));
 
     for (const ControlPlace& control : kControls) {
         SCOPED_TRACE(control.name);

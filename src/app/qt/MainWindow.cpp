@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QIcon>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -18,6 +19,15 @@
 
 namespace {
 
+// The program's icon, in every size the resource holds.
+QIcon ProgramIcon() {
+    QIcon icon;
+    for (const char* size : {"16", "24", "32", "48", "256"}) {
+        icon.addFile(QStringLiteral(":/icon/%1.png").arg(QLatin1String(size)));
+    }
+    return icon;
+}
+
 void SetPlace(QWidget* widget, const ControlPlace& place) {
     widget->setGeometry(place.left, place.top, place.width, place.height);
 }
@@ -31,6 +41,8 @@ MainWindow::MainWindow(const AppSettings& settings, WindowEventHandlers handlers
       handlers_(std::move(handlers)) {
     setObjectName(QStringLiteral("MainWindow"));
     setWindowTitle(DisplayString(ConcatText(kCaptionStart, settings.contactGroupNumber)));
+    Q_INIT_RESOURCE(window_icon);  // the icon lives in a static library's resource
+    setWindowIcon(ProgramIcon());
     setFixedSize(kClientWidth, kClientHeight);
     BuildControls(settings);
     BindWindow(this);

@@ -5,6 +5,7 @@
 #include "app/WindowLayout.h"
 #include "app/WindowTexts.h"
 #include "app/win32/DisplayText.h"
+#include "app/win32/ResourceIds.h"
 #include "app/win32/WindowQueue.h"
 #include "text/Primitives.h"
 
@@ -50,6 +51,15 @@ void Place(HWND control, const ControlPlace& place, UINT dpi) {
                  SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+// The program's icon at the size a metric names; the system's program icon in a .exe that has
+// none (the test programs).
+HICON ProgramIcon(int widthMetric, int heightMetric) {
+    const HANDLE icon =
+        LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(NC_PROGRAM_ICON), IMAGE_ICON,
+                   GetSystemMetrics(widthMetric), GetSystemMetrics(heightMetric), LR_SHARED);
+    return icon != nullptr ? static_cast<HICON>(icon) : LoadIconW(nullptr, IDI_APPLICATION);
+}
+
 void RegisterWindowClass(WNDPROC procedure) {
     INITCOMMONCONTROLSEX controls = {};
     controls.dwSize = sizeof(controls);
@@ -60,7 +70,8 @@ void RegisterWindowClass(WNDPROC procedure) {
     windowClass.cbSize = sizeof(windowClass);
     windowClass.lpfnWndProc = procedure;
     windowClass.hInstance = GetModuleHandleW(nullptr);
-    windowClass.hIcon = LoadIconW(nullptr, IDI_APPLICATION);
+    windowClass.hIcon = ProgramIcon(SM_CXICON, SM_CYICON);
+    windowClass.hIconSm = ProgramIcon(SM_CXSMICON, SM_CYSMICON);
     windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
     windowClass.lpszClassName = kWindowClass;
@@ -89,6 +100,8 @@ MainWindow::MainWindow(const AppSettings& settings, WindowEventHandlers handlers
         return;
     }
     LayOut(GetDpiForWindow(handle_));
+    // The shell's message reaches the window also when the program runs elevated.
+    ChangeWindowMessageFilterEx(handle_, TaskbarButton::CreatedMessage(), MSGFLT_ALLOW, nullptr);
     BindWindow(this);
     BindWindowQueue(handle_);
     CallHandler(handlers_.created);
@@ -161,6 +174,7 @@ void MainWindow::Close() {
         closing_ = true;
         CallHandler(handlers_.aboutToBeDestroyed);
         UnbindWindow(this);
+        taskbar_.Show({});
     }
     DestroyWindow(handle_);
 }
@@ -230,6 +244,10 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             return DefWindowProcW(window, message, wParam, lParam);
         }
         default:
+            if (message == TaskbarButton::CreatedMessage()) {
+                taskbar_.Connect(handle_);
+                return 0;
+            }
             break;
     }
     return DefWindowProcW(handle_, message, wParam, lParam);

@@ -7,6 +7,7 @@
 #include "app/GlobalState.h"
 #include "app/WindowEvents.h"
 #include "app/win32/ChapterListView.h"
+#include "app/win32/TaskbarButton.h"
 #include "app/win32/WindowFont.h"
 
 // The program's one window on Win32: the address box, three buttons, the chapter list and the
@@ -42,6 +43,7 @@ class MainWindow {
     // The button with the given index: 0 collect, 1 download, 2 merge.
     HWND Button(int index) const { return buttons_[index]; }
     ChapterTable& Rows() { return list_.Table(); }
+    TaskbarButton& Taskbar() { return taskbar_; }
 
   private:
     static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -58,6 +60,7 @@ class MainWindow {
     HWND logBox_ = nullptr;
     ChapterListView list_;
     FontHandle font_;
+    TaskbarButton taskbar_;
     bool shown_ = false;
     bool closing_ = false;
 };
