@@ -1,5 +1,6 @@
 #include "app/qt/MainWindow.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -94,6 +95,15 @@ void MainWindow::BuildControls(const AppSettings& settings) {
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     escape->setContext(Qt::WindowShortcut);
     connect(escape, &QShortcut::activated, this, &QWidget::close);
+
+    // The window's context menu (a right click on its background) has one item, which shows the
+    // version.
+    auto* about = new QAction(DisplayString(kAboutItem), this);
+    about->setObjectName(QStringLiteral("关于"));
+    connect(about, &QAction::triggered, this,
+            [version = settings.version] { ShowMessage(ConcatText(kVersionLabel, version)); });
+    addAction(about);
+    setContextMenuPolicy(Qt::ActionsContextMenu);
 }
 
 void MainWindow::BuildChapterList() {

@@ -21,6 +21,10 @@ constexpr DWORD kLogStyle = WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | ES
                             ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN;
 constexpr DWORD kButtonStyle = WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON;
 
+// The system menu's "关于" item: below 0xF000 and with its low four bits clear, as the system
+// menu's own commands leave them for the system.
+constexpr UINT kAboutCommand = 0x0010;
+
 enum ControlId : int {
     kAddressBoxId = 100,
     kCollectId = 101,
@@ -88,7 +92,7 @@ HWND MakeChild(HWND parent, const wchar_t* type, const std::wstring& text, DWORD
 }  // namespace
 
 MainWindow::MainWindow(const AppSettings& settings, WindowEventHandlers handlers)
-    : handlers_(std::move(handlers)) {
+    : handlers_(std::move(handlers)), version_(settings.version) {
     RegisterWindowClass(Procedure);
     const std::wstring caption =
         DisplayString(ConcatText(kCaptionStart, settings.contactGroupNumber));
@@ -100,6 +104,7 @@ MainWindow::MainWindow(const AppSettings& settings, WindowEventHandlers handlers
         return;
     }
     LayOut(GetDpiForWindow(handle_));
+    AddAboutItem();
     // The shell's message reaches the window also when the program runs elevated.
     ChangeWindowMessageFilterEx(handle_, TaskbarButton::CreatedMessage(), MSGFLT_ALLOW, nullptr);
     BindWindow(this);
@@ -110,6 +115,13 @@ MainWindow::MainWindow(const AppSettings& settings, WindowEventHandlers handlers
 MainWindow::~MainWindow() {
     UnbindWindow(this);
     if (handle_ != nullptr) DestroyWindow(handle_);
+}
+
+void MainWindow::AddAboutItem() {
+    const HMENU menu = GetSystemMenu(handle_, FALSE);
+    const std::wstring item = DisplayString(kAboutItem);
+    AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+    AppendMenuW(menu, MF_STRING, kAboutCommand, item.c_str());
 }
 
 bool MainWindow::CreateControls(const AppSettings& settings) {
@@ -210,6 +222,10 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             if (list_.HandleNotify(reinterpret_cast<NMHDR*>(lParam), result)) return result;
             break;
         }
+        case WM_SYSCOMMAND:
+            if ((wParam & 0xFFF0) != kAboutCommand) break;
+            ShowMessage(ConcatText(kVersionLabel, version_));
+            return 0;
         case kRunPostedCalls:
             RunPostedWindowCalls();
             return 0;
@@ -236,6 +252,7 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         case WM_DESTROY:
             UnbindWindowQueue(handle_);
+            taskbar_.Disconnect();
             return 0;
         case WM_NCDESTROY: {
             const HWND window = handle_;

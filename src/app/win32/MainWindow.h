@@ -49,11 +49,14 @@ class MainWindow {
     static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
     bool CreateControls(const AppSettings& settings);
+    // The system menu's "关于" item, which shows the version.
+    void AddAboutItem();
     void LayOut(UINT dpi);
     void OnCommand(int controlId);
 
     WindowEventHandlers handlers_;
     std::function<void()> sessionEnd_;
+    Text version_;
     HWND handle_ = nullptr;
     HWND addressBox_ = nullptr;
     HWND buttons_[3] = {};

@@ -24,6 +24,8 @@ class TaskbarButton {
     // Takes the taskbar object for window: the shell's, or the one given (a test's stand-in),
     // and shows the kept progress on it.
     void Connect(HWND window, ITaskbarList3* given = nullptr);
+    // Lets the taskbar object go: the window is being destroyed.
+    void Disconnect() { object_.reset(); }
     // Shows progress; an unchanged progress is not sent again.
     void Show(const TaskbarProgress& progress);
     const TaskbarProgress& Shown() const { return shown_; }

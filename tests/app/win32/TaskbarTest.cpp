@@ -96,7 +96,7 @@ TEST_F(TaskbarTest, ProgressFollowsTheRowsAndTheStateAndCloseClearsIt) {
         "state 0",               // the window closes
     };
     EXPECT_EQ(taskbar.calls, expected);
-    EXPECT_EQ(taskbar.references, 0u);  // the window released the object
+    EXPECT_EQ(taskbar.references, 0u);  // the closed window let the object go
 }
 
 // Wine may have no taskbar object, and a shell may refuse one: the progress is kept, no call
@@ -115,6 +115,7 @@ TEST_F(TaskbarTest, WithoutATaskbarObjectNothingFails) {
     RecordingTaskbar later;
     window.Taskbar().Connect(window.Handle(), &later);
     EXPECT_EQ(later.calls, (std::vector<std::string>{"value 1/3", "state 8"}));
+    window.Close();  // lets the stand-in go before it ends
 }
 
 }  // namespace
