@@ -18,10 +18,18 @@
 #include "app/qt/DisplayText.h"
 #include "text/Primitives.h"
 
+// The icon's resource lives in a static library, which registers it only when asked; outside any
+// namespace, as Qt requires.
+static void RegisterIconResource() {
+    Q_INIT_RESOURCE(window_icon);
+}
+
 namespace {
 
 // The program's icon, in every size the resource holds.
 QIcon ProgramIcon() {
+    static const bool registered = (RegisterIconResource(), true);
+    (void)registered;
     QIcon icon;
     for (const char* size : {"16", "24", "32", "48", "256"}) {
         icon.addFile(QStringLiteral(":/icon/%1.png").arg(QLatin1String(size)));
@@ -42,7 +50,6 @@ MainWindow::MainWindow(const AppSettings& settings, WindowEventHandlers handlers
       handlers_(std::move(handlers)) {
     setObjectName(QStringLiteral("MainWindow"));
     setWindowTitle(DisplayString(ConcatText(kCaptionStart, settings.contactGroupNumber)));
-    Q_INIT_RESOURCE(window_icon);  // the icon lives in a static library's resource
     setWindowIcon(ProgramIcon());
     setFixedSize(kClientWidth, kClientHeight);
     BuildControls(settings);
