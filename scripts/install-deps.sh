@@ -17,6 +17,8 @@ packages=(
   wine wine64 xvfb                         # runs the Windows tests (windows on a private display)
   dpkg-dev                                 # apt-get source: PCRE2 for the Windows build
   zip                                      # the Windows release archive (scripts/release.sh)
+  librsvg2-bin icoutils                    # the icon's pictures (scripts/make-icon.sh); icoutils'
+                                           # wrestool also reads the .exe's resources back
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -18,7 +18,7 @@ version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 program="$build/src/app/novel-collector.exe"
 
 # One .exe and nothing beside it: it may import only DLLs that every Windows 10 and 11 has.
-allowed='^(KERNEL32|USER32|GDI32|COMCTL32|WINHTTP|CRYPT32|msvcrt|ADVAPI32|SHELL32|WS2_32|bcrypt)\.dll$'
+allowed='^(KERNEL32|USER32|GDI32|COMCTL32|WINHTTP|CRYPT32|msvcrt|ADVAPI32|SHELL32|WS2_32|bcrypt|ole32)\.dll$'
 while read -r dll; do
   if ! [[ "$dll" =~ $allowed ]]; then
     echo "release.sh: $program needs $dll, which Windows does not have" >&2
@@ -31,8 +31,12 @@ staging=$(mktemp -d)
 trap 'rm -rf "$staging"' EXIT
 mkdir "$staging/$name"
 x86_64-w64-mingw32-strip -o "$staging/$name/novel-collector.exe" "$program"
-# The read-me as Windows' Notepad reads it best: UTF-8 with a byte-order mark, CRLF line ends.
-{ printf '\xEF\xBB\xBF'; sed 's/$/\r/' scripts/release/README.txt; } >"$staging/$name/README.txt"
+# The read-me as Windows' Notepad reads it best: UTF-8 with a byte-order mark, CRLF line ends; it
+# names the version that the .exe's version resource and its 关于 box carry.
+{
+  printf '\xEF\xBB\xBF'
+  sed -e "s/@VERSION@/$version/g" -e 's/$/\r/' scripts/release/README.txt
+} >"$staging/$name/README.txt"
 
 mkdir -p dist
 rm -f "dist/$name.zip" "dist/$name.zip.sha256"

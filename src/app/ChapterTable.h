@@ -26,6 +26,8 @@ class ChapterTable {
     explicit ChapterTable(ChapterTableObserver& observer) : observer_(observer) {}
 
     int RowCount() const { return static_cast<int>(rows_.size()); }
+    // The rows whose status cell holds "×".
+    int PendingCount() const { return static_cast<int>(pendingRows_.size()); }
     void DeleteAll();
     // Appends count rows filled by fill(row number) (empty rows without fill); returns the first
     // new row number.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/ChapterPaths.h"
+#include "app/DispatchProgress.h"
 #include "app/DownloadChapter.h"
 #include "app/DownloadObjects.h"
 #include "app/DownloadPace.h"
@@ -110,9 +111,11 @@ void DispatchDownloads() {
     while (!IsStopRequested()) {
         clock.TurnStarts();
         if (AllChaptersDone()) {
+            ClearDispatchProgress();
             ShowMessage(kDownloadDone);  // dropped when the dispatcher has been stopped meanwhile
             return;
         }
+        ShowDispatchProgress();
         SubmitNextRow(routine);
         clock.PauseUntilNextTurn();
     }

@@ -121,6 +121,11 @@ std::optional<DownloadPace::Slowdown> DownloadPace::Refused(const Answer& answer
                     std::chrono::ceil<Milliseconds>(std::max(holdUntil_, now) - now)};
 }
 
+bool DownloadPace::HoldsBack(Clock::time_point now) const {
+    std::lock_guard lock(mutex_);
+    return now < holdUntil_ || interval_ > floor_;
+}
+
 DownloadPace::Milliseconds DownloadPace::Interval() const {
     std::lock_guard lock(mutex_);
     return std::chrono::round<Milliseconds>(interval_);

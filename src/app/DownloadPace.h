@@ -65,6 +65,10 @@ class DownloadPace {
     // A new download: unpaced again; answers to requests sent before now change nothing.
     void Reset(Clock::time_point now);
 
+    // Whether a refusal holds the download back at `now`: a Retry-After wait is in force, or the
+    // interval is still wider than its floor (it has not yet narrowed back to the steady pace).
+    bool HoldsBack(Clock::time_point now) const;
+
     Milliseconds Interval() const;
     Milliseconds Floor() const;
 

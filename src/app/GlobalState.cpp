@@ -41,7 +41,7 @@ GuardedValue<Text>& NovelTitle() {
 }  // namespace
 
 AppSettings BuiltInSettings() {
-    return AppSettings{NC_SITE_BASE_URL, NC_CONTACT_GROUP_NUMBER};
+    return AppSettings{NC_SITE_BASE_URL, NC_CONTACT_GROUP_NUMBER, NC_VERSION};
 }
 
 AppSettings CurrentSettings() {

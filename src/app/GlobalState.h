@@ -8,9 +8,10 @@
 struct AppSettings {
     Text siteBaseUrl;
     Text contactGroupNumber;
+    Text version = {};  // the program's version, the CMake project version, shown by "关于"
 };
 
-// The settings the program was built with (SITE_BASE_URL, CONTACT_GROUP_NUMBER).
+// The settings the program was built with (SITE_BASE_URL, CONTACT_GROUP_NUMBER, the version).
 AppSettings BuiltInSettings();
 // The settings the click handlers pass on; the built-in ones until replaced (tests point them
 // at a loopback site). Thread-safe.

@@ -4,6 +4,7 @@
 
 #include "app/DownloadObjects.h"
 #include "app/GlobalState.h"
+#include "app/RunFolderCheck.h"
 #include "app/StartupWindow.h"
 #include "app/ThreadHelpers.h"
 #include "app/WindowEvents.h"
@@ -20,7 +21,13 @@ int RunApplication(int argc, char** argv) {
     InitWebAccess();  // the HTTP library's global set-up must run before any other thread exists
     CreateDownloadObjects();
     const ExitRoutineGuard exitRoutine;
-    return LoadWindowAndRunLoop(argc, argv, BuiltInSettings(), StandardEventHandlers());
+    WindowEventHandlers handlers = StandardEventHandlers();
+    // Before the window shows: the user learns at once where files would be lost.
+    handlers.created = [created = std::move(handlers.created)] {
+        CallHandler(created);
+        WarnWhenRunFolderLosesFiles();
+    };
+    return LoadWindowAndRunLoop(argc, argv, BuiltInSettings(), std::move(handlers));
 }
 
 void RunExitRoutine() {

@@ -4,6 +4,7 @@
 
 class ChapterTable;
 class MainWindow;
+struct TaskbarProgress;
 
 // What the shared window operations need from the platform's window. Each platform folder (qt,
 // win32) implements it, together with ShowMessage and ProcessPendingMessages.
@@ -19,6 +20,9 @@ bool IsEditBoxEmpty(MainWindow& window, EditBox box);
 // Caret to the end, end scrolled into view, text inserted there ("\r\n" starts a new line).
 void AppendToEditBox(MainWindow& window, EditBox box, const Text& text);
 ChapterTable& ChapterRows(MainWindow& window);
+// Shows the progress on the window's taskbar button, where the platform has one; window thread
+// only.
+void ShowOnTaskbar(MainWindow& window, const TaskbarProgress& progress);
 
 // Closes the message boxes shown for threads other than the window thread, so their callers
 // return. Runs on the window thread when the window is unbound.

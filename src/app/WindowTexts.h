@@ -17,6 +17,10 @@ inline constexpr char kDownloadCaption[] = "\xCF\xC2\xD4\xD8";
 inline constexpr char kMergeCaption[] = "\xBA\xCF\xB3\xC9";
 // The address box starts with the site base address followed by this.
 inline constexpr char kDefaultCataloguePath[] = "/Book/0/618/index.html";
+// The window's menu item that shows the version: 关于
+inline constexpr char kAboutItem[] = "\xB9\xD8\xD3\xDA";
+// What it shows: "版本 ", followed by the version.
+inline constexpr char kVersionLabel[] = "\xB0\xE6\xB1\xBE ";
 // The message box's caption, "信息：".
 inline constexpr char kMessageCaption[] = "\xD0\xC5\xCF\xA2\xA3\xBA";
 

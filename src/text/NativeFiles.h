@@ -32,6 +32,9 @@ bool NativeReplaceFile(const std::string& from, const std::string& to);
 
 // The running executable's path.
 std::string NativeExecutablePath();
+// The user's folder for temporary files, where Windows unpacks a program that is run from inside
+// a zip, without a trailing "/"; empty where programs are not run from there (Linux).
+std::string NativeTemporaryFolder();
 
 // This process's number, and whether the process of a number still runs: a process that cannot
 // be queried counts as running.

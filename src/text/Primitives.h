@@ -80,6 +80,9 @@ int ShiftRight(int value, int bits);
 
 // ---- Files and the run directory (paths are GBK texts) ----
 Text GetRunDirectory();
+// The user's folder for temporary files as GBK, "/" between the parts, no trailing "/"; empty on
+// Linux, where programs are not run from inside an archive's temporary copy.
+Text GetTemporaryFolder();
 bool MakeDirectory(const Text& path);
 bool RemoveFile(const Text& path);
 bool FileExists(const Text& path);

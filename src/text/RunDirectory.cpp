@@ -1,4 +1,4 @@
-// The folder of the running executable, as a GBK text.
+// The folder of the running executable and the user's temporary folder, as GBK texts.
 #include "text/CharacterScan.h"
 #include "text/GbkConversion.h"
 #include "text/NativeFiles.h"
@@ -19,6 +19,10 @@ Text CutAtLastSeparator(const Text& path) {
 }
 
 }  // namespace
+
+Text GetTemporaryFolder() {
+    return Utf8ToGbk(NativeTemporaryFolder());
+}
 
 Text GetRunDirectory() {
     static const Text runDirectory = CutAtLastSeparator(Utf8ToGbk(NativeExecutablePath()));

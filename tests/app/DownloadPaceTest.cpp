@@ -146,6 +146,22 @@ TEST_F(PaceTest, RetryAfterOfALateRefusalStillHoldsButLogsNothing) {
     EXPECT_TRUE(pace.MayStart(now));
 }
 
+// What the taskbar shows as paused: a Retry-After wait, then the widened interval until answers
+// with text have narrowed it back to its floor.
+TEST_F(PaceTest, HoldsBackDuringTheWaitAndUntilTheIntervalIsBackAtItsFloor) {
+    now += 10ms;
+    EXPECT_FALSE(pace.HoldsBack(now));
+    Answered(429, false, 2s);
+    EXPECT_TRUE(pace.HoldsBack(now));
+    now += 3s;
+    EXPECT_TRUE(pace.HoldsBack(now));  // the wait is over, the interval still doubled
+    AnswersWithText(10);
+    EXPECT_EQ(pace.Interval(), pace.Floor());
+    EXPECT_FALSE(pace.HoldsBack(now));
+    pace.Reset(now);
+    EXPECT_FALSE(pace.HoldsBack(now));
+}
+
 TEST_F(PaceTest, ResetMakesANewDownloadUnpacedAndIgnoresEarlierRequests) {
     now += 10ms;
     Answered(429, false, 100s);

@@ -9,6 +9,7 @@
 #include "app/ChapterPaths.h"
 #include "app/DownloadObjects.h"
 #include "app/StartExit.h"
+#include "app/TaskbarProgress.h"
 #include "text/Primitives.h"
 
 namespace {
@@ -105,6 +106,33 @@ TEST_F(SiteRefusalTest, RetryAfterDelaySecondsHoldsTheNextStart) {
 TEST_F(SiteRefusalTest, RetryAfterDateHoldsTheNextStart) {
     // The date is the first whole second at least 2 s ahead: a wait of 2 to 3 s.
     ExpectRetryAfterHeld({429, RetryAfterForm::HttpDate, 2}, 1995ms, 4050ms);
+}
+
+// The taskbar button follows the download: normal while chapters are fetched, paused while the
+// site's Retry-After holds it back, no progress once it is done.
+TEST_F(SiteRefusalTest, TaskbarProgressFollowsTheDownload) {
+    constexpr int kChapters = 3;
+    const int book = CollectNewBook(kChapters);
+    site.SetChapterFaults(book, 1,
+                          {.refusedRequests = 1, .refusal = {429, RetryAfterForm::Seconds, 1}});
+    std::vector<TaskbarProgress> seen;
+    const auto note = [this, &seen] {
+        const TaskbarProgress& kept = window()->TaskbarProgressKept();
+        if (seen.empty() || !(seen.back() == kept)) seen.push_back(kept);
+        return !OpenMessageBoxes().empty();
+    };
+
+    Press("按钮_下载");
+    ASSERT_TRUE(PumpUntil(note, 20s));
+    EXPECT_EQ(WaitForMessage(), Text(expected::kDownloadDone));
+    ASSERT_GE(seen.size(), 3u);
+    EXPECT_EQ(seen.front(), (TaskbarProgress{}));
+    EXPECT_EQ(seen[1], (TaskbarProgress{ProgressState::kNormal, 0, kChapters}));
+    EXPECT_TRUE(std::any_of(seen.begin(), seen.end(), [](const TaskbarProgress& progress) {
+        return progress.state == ProgressState::kPaused && progress.total == kChapters;
+    }));
+    EXPECT_EQ(seen.back(), (TaskbarProgress{}));  // done: cleared before the box is shown
+    for (std::size_t i = 2; i + 1 < seen.size(); ++i) EXPECT_GE(seen[i].done, seen[i - 1].done);
 }
 
 // A malformed Retry-After counts as absent: the download slows, with no pause.

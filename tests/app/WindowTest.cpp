@@ -1,3 +1,4 @@
+#include <QAction>
 #include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -8,13 +9,13 @@
 #include <QTest>
 
 #include "AppTestSupport.h"
-#include "app/qt/ChapterListModel.h"
 #include "app/WindowOperations.h"
+#include "app/qt/ChapterListModel.h"
 #include "text/Primitives.h"
 
 namespace {
 
-const AppSettings kSettings{"http://127.0.0.1:9", "42"};
+const AppSettings kSettings{"http://127.0.0.1:9", "42", "9.8.7"};
 
 struct ControlPlace {
     const char* name;
@@ -41,6 +42,8 @@ TEST_F(MainWindowTest, StartsWithCaptionPlacesAndDefaultContents) {
     EXPECT_TRUE(window.windowFlags() & Qt::WindowCloseButtonHint);
     const QRect screen = window.screen()->availableGeometry();
     EXPECT_LE((window.frameGeometry().center() - screen.center()).manhattanLength(), 2);
+    const QList<QSize> iconSizes = window.windowIcon().availableSizes();
+    for (int side : {16, 24, 32, 48, 256}) EXPECT_TRUE(iconSizes.contains(QSize(side, side)));
 
     for (const ControlPlace& control : kControls) {
         SCOPED_TRACE(control.name);
@@ -212,6 +215,18 @@ TEST_F(MainWindowTest, ButtonsRunTheirHandlersAndTheCreatedEventRunsOnce) {
         QTest::mouseClick(window.findChild<QPushButton*>(QString::fromUtf8(name)), Qt::LeftButton);
     }
     EXPECT_EQ(clicks, (std::vector<int>{2, 0, 1}));
+}
+
+// The window's context menu has one item, 关于, which shows the version in a box.
+TEST_F(MainWindowTest, AboutInTheContextMenuShowsTheVersion) {
+    MainWindow& window = OpenWindow(kSettings);
+    EXPECT_EQ(window.contextMenuPolicy(), Qt::ActionsContextMenu);
+    ASSERT_EQ(window.actions().size(), 1);
+    QAction* about = window.actions().front();
+    EXPECT_EQ(about->text(), QString::fromUtf8("关于"));
+    const ModalBoxCloser closer;
+    about->trigger();
+    EXPECT_EQ(closer.Seen(), std::vector<Text>{Text("\xB0\xE6\xB1\xBE 9.8.7")});  // 版本 9.8.7
 }
 
 }  // namespace

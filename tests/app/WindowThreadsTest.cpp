@@ -11,14 +11,14 @@
 
 #include "AppTestSupport.h"
 #include "ExpectedMessages.h"
-#include "app/qt/DisplayText.h"
 #include "app/ThreadHelpers.h"
 #include "app/WindowOperations.h"
+#include "app/qt/DisplayText.h"
 #include "text/Primitives.h"
 
 namespace {
 
-const AppSettings kSettings{"http://127.0.0.1:9", "42"};
+const AppSettings kSettings{"http://127.0.0.1:9", "42", "9.8.7"};
 
 using WindowThreadsTest = WindowTest;
 

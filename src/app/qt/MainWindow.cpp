@@ -1,8 +1,10 @@
 #include "app/qt/MainWindow.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QIcon>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -16,7 +18,24 @@
 #include "app/qt/DisplayText.h"
 #include "text/Primitives.h"
 
+// The icon's resource lives in a static library, which registers it only when asked; outside any
+// namespace, as Qt requires.
+static void RegisterIconResource() {
+    Q_INIT_RESOURCE(window_icon);
+}
+
 namespace {
+
+// The program's icon, in every size the resource holds.
+QIcon ProgramIcon() {
+    static const bool registered = (RegisterIconResource(), true);
+    (void)registered;
+    QIcon icon;
+    for (const char* size : {"16", "24", "32", "48", "256"}) {
+        icon.addFile(QStringLiteral(":/icon/%1.png").arg(QLatin1String(size)));
+    }
+    return icon;
+}
 
 void SetPlace(QWidget* widget, const ControlPlace& place) {
     widget->setGeometry(place.left, place.top, place.width, place.height);
@@ -31,6 +50,7 @@ MainWindow::MainWindow(const AppSettings& settings, WindowEventHandlers handlers
       handlers_(std::move(handlers)) {
     setObjectName(QStringLiteral("MainWindow"));
     setWindowTitle(DisplayString(ConcatText(kCaptionStart, settings.contactGroupNumber)));
+    setWindowIcon(ProgramIcon());
     setFixedSize(kClientWidth, kClientHeight);
     BuildControls(settings);
     BindWindow(this);
@@ -82,6 +102,15 @@ void MainWindow::BuildControls(const AppSettings& settings) {
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     escape->setContext(Qt::WindowShortcut);
     connect(escape, &QShortcut::activated, this, &QWidget::close);
+
+    // The window's context menu (a right click on its background) has one item, which shows the
+    // version.
+    auto* about = new QAction(DisplayString(kAboutItem), this);
+    about->setObjectName(QStringLiteral("关于"));
+    connect(about, &QAction::triggered, this,
+            [version = settings.version] { ShowMessage(ConcatText(kVersionLabel, version)); });
+    addAction(about);
+    setContextMenuPolicy(Qt::ActionsContextMenu);
 }
 
 void MainWindow::BuildChapterList() {

@@ -3,6 +3,7 @@
 #include <QWidget>
 
 #include "app/GlobalState.h"
+#include "app/TaskbarProgress.h"
 #include "app/WindowEvents.h"
 #include "app/WindowLayout.h"
 
@@ -28,6 +29,10 @@ class MainWindow : public QWidget {
     QPlainTextEdit* LogBox() const { return logBox_; }
     QTableView* ChapterList() const { return chapterList_; }
     ChapterListModel* ChapterRows() const { return rows_; }
+    // The download's progress as a taskbar button would show it. Linux desktops share no standard
+    // place to show it, so the window only keeps it.
+    const TaskbarProgress& TaskbarProgressKept() const { return taskbarProgress_; }
+    void KeepTaskbarProgress(const TaskbarProgress& progress) { taskbarProgress_ = progress; }
 
   signals:
     // The window has been closed: the message loop may end.
@@ -46,6 +51,7 @@ class MainWindow : public QWidget {
     QPlainTextEdit* logBox_ = nullptr;
     QTableView* chapterList_ = nullptr;
     ChapterListModel* rows_ = nullptr;
+    TaskbarProgress taskbarProgress_;
     bool centred_ = false;
     bool closing_ = false;
 };

@@ -66,6 +66,10 @@ ChapterTable& ChapterRows(MainWindow& window) {
     return window.ChapterRows()->Table();
 }
 
+void ShowOnTaskbar(MainWindow& window, const TaskbarProgress& progress) {
+    window.KeepTaskbarProgress(progress);
+}
+
 void CloseOtherThreadsMessageBoxes() {
     std::vector<QPointer<QMessageBox>> boxes;
     boxes.swap(OtherThreadsBoxes());

@@ -5,6 +5,7 @@
 #include "app/WindowLayout.h"
 #include "app/WindowTexts.h"
 #include "app/win32/DisplayText.h"
+#include "app/win32/ResourceIds.h"
 #include "app/win32/WindowQueue.h"
 #include "text/Primitives.h"
 
@@ -19,6 +20,10 @@ constexpr DWORD kAddressStyle = WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_LEFT | E
 constexpr DWORD kLogStyle = WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | ES_LEFT |
                             ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN;
 constexpr DWORD kButtonStyle = WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON;
+
+// The system menu's "关于" item: below 0xF000 and with its low four bits clear, as the system
+// menu's own commands leave them for the system.
+constexpr UINT kAboutCommand = 0x0010;
 
 enum ControlId : int {
     kAddressBoxId = 100,
@@ -50,6 +55,15 @@ void Place(HWND control, const ControlPlace& place, UINT dpi) {
                  SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+// The program's icon at the size a metric names; the system's program icon in a .exe that has
+// none (the test programs).
+HICON ProgramIcon(int widthMetric, int heightMetric) {
+    const HANDLE icon =
+        LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(NC_PROGRAM_ICON), IMAGE_ICON,
+                   GetSystemMetrics(widthMetric), GetSystemMetrics(heightMetric), LR_SHARED);
+    return icon != nullptr ? static_cast<HICON>(icon) : LoadIconW(nullptr, IDI_APPLICATION);
+}
+
 void RegisterWindowClass(WNDPROC procedure) {
     INITCOMMONCONTROLSEX controls = {};
     controls.dwSize = sizeof(controls);
@@ -60,7 +74,8 @@ void RegisterWindowClass(WNDPROC procedure) {
     windowClass.cbSize = sizeof(windowClass);
     windowClass.lpfnWndProc = procedure;
     windowClass.hInstance = GetModuleHandleW(nullptr);
-    windowClass.hIcon = LoadIconW(nullptr, IDI_APPLICATION);
+    windowClass.hIcon = ProgramIcon(SM_CXICON, SM_CYICON);
+    windowClass.hIconSm = ProgramIcon(SM_CXSMICON, SM_CYSMICON);
     windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
     windowClass.lpszClassName = kWindowClass;
@@ -77,7 +92,7 @@ HWND MakeChild(HWND parent, const wchar_t* type, const std::wstring& text, DWORD
 }  // namespace
 
 MainWindow::MainWindow(const AppSettings& settings, WindowEventHandlers handlers)
-    : handlers_(std::move(handlers)) {
+    : handlers_(std::move(handlers)), version_(settings.version) {
     RegisterWindowClass(Procedure);
     const std::wstring caption =
         DisplayString(ConcatText(kCaptionStart, settings.contactGroupNumber));
@@ -89,6 +104,9 @@ MainWindow::MainWindow(const AppSettings& settings, WindowEventHandlers handlers
         return;
     }
     LayOut(GetDpiForWindow(handle_));
+    AddAboutItem();
+    // The shell's message reaches the window also when the program runs elevated.
+    ChangeWindowMessageFilterEx(handle_, TaskbarButton::CreatedMessage(), MSGFLT_ALLOW, nullptr);
     BindWindow(this);
     BindWindowQueue(handle_);
     CallHandler(handlers_.created);
@@ -97,6 +115,13 @@ MainWindow::MainWindow(const AppSettings& settings, WindowEventHandlers handlers
 MainWindow::~MainWindow() {
     UnbindWindow(this);
     if (handle_ != nullptr) DestroyWindow(handle_);
+}
+
+void MainWindow::AddAboutItem() {
+    const HMENU menu = GetSystemMenu(handle_, FALSE);
+    const std::wstring item = DisplayString(kAboutItem);
+    AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+    AppendMenuW(menu, MF_STRING, kAboutCommand, item.c_str());
 }
 
 bool MainWindow::CreateControls(const AppSettings& settings) {
@@ -161,6 +186,7 @@ void MainWindow::Close() {
         closing_ = true;
         CallHandler(handlers_.aboutToBeDestroyed);
         UnbindWindow(this);
+        taskbar_.Show({});
     }
     DestroyWindow(handle_);
 }
@@ -196,6 +222,10 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             if (list_.HandleNotify(reinterpret_cast<NMHDR*>(lParam), result)) return result;
             break;
         }
+        case WM_SYSCOMMAND:
+            if ((wParam & 0xFFF0) != kAboutCommand) break;
+            ShowMessage(ConcatText(kVersionLabel, version_));
+            return 0;
         case kRunPostedCalls:
             RunPostedWindowCalls();
             return 0;
@@ -222,6 +252,7 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         case WM_DESTROY:
             UnbindWindowQueue(handle_);
+            taskbar_.Disconnect();
             return 0;
         case WM_NCDESTROY: {
             const HWND window = handle_;
@@ -230,6 +261,10 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             return DefWindowProcW(window, message, wParam, lParam);
         }
         default:
+            if (message == TaskbarButton::CreatedMessage()) {
+                taskbar_.Connect(handle_);
+                return 0;
+            }
             break;
     }
     return DefWindowProcW(handle_, message, wParam, lParam);

@@ -7,6 +7,7 @@
 #include "app/GlobalState.h"
 #include "app/WindowEvents.h"
 #include "app/win32/ChapterListView.h"
+#include "app/win32/TaskbarButton.h"
 #include "app/win32/WindowFont.h"
 
 // The program's one window on Win32: the address box, three buttons, the chapter list and the
@@ -42,22 +43,27 @@ class MainWindow {
     // The button with the given index: 0 collect, 1 download, 2 merge.
     HWND Button(int index) const { return buttons_[index]; }
     ChapterTable& Rows() { return list_.Table(); }
+    TaskbarButton& Taskbar() { return taskbar_; }
 
   private:
     static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
     bool CreateControls(const AppSettings& settings);
+    // The system menu's "关于" item, which shows the version.
+    void AddAboutItem();
     void LayOut(UINT dpi);
     void OnCommand(int controlId);
 
     WindowEventHandlers handlers_;
     std::function<void()> sessionEnd_;
+    Text version_;
     HWND handle_ = nullptr;
     HWND addressBox_ = nullptr;
     HWND buttons_[3] = {};
     HWND logBox_ = nullptr;
     ChapterListView list_;
     FontHandle font_;
+    TaskbarButton taskbar_;
     bool shown_ = false;
     bool closing_ = false;
 };

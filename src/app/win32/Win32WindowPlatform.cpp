@@ -40,6 +40,10 @@ ChapterTable& ChapterRows(MainWindow& window) {
     return window.Rows();
 }
 
+void ShowOnTaskbar(MainWindow& window, const TaskbarProgress& progress) {
+    window.Taskbar().Show(progress);
+}
+
 void ProcessPendingMessages() {
     if (!OnWindowThread()) return;
     MainWindow* window = BoundWindow();

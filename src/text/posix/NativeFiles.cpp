@@ -95,6 +95,10 @@ std::string NativeExecutablePath() {
     }
 }
 
+std::string NativeTemporaryFolder() {
+    return std::string();
+}
+
 long NativeProcessNumber() {
     return static_cast<long>(::getpid());
 }

@@ -179,6 +179,21 @@ std::string NativeExecutablePath() {
     return std::string();
 }
 
+std::string NativeTemporaryFolder() {
+    std::wstring path(MAX_PATH + 1, L'\0');
+    const DWORD length = GetTempPathW(static_cast<DWORD>(path.size()), path.data());
+    if (length == 0 || length >= path.size()) return std::string();
+    path.resize(length);
+    // The folder may come in short names (C:\Users\LONGNA~1\...), the executable's path never.
+    std::wstring longPath(32768, L'\0');
+    const DWORD longLength =
+        GetLongPathNameW(path.c_str(), longPath.data(), static_cast<DWORD>(longPath.size()));
+    if (longLength > 0 && longLength < longPath.size()) path.assign(longPath.data(), longLength);
+    while (!path.empty() && (path.back() == L'\\' || path.back() == L'/')) path.pop_back();
+    std::replace(path.begin(), path.end(), L'\\', L'/');
+    return FromWide(CP_UTF8, path).value_or(std::string());
+}
+
 long NativeProcessNumber() {
     return static_cast<long>(GetCurrentProcessId());
 }

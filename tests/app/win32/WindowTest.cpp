@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 
 #include "WindowTestSupport.h"
 #include "app/WindowLayout.h"
@@ -226,4 +227,30 @@ TEST_F(Win32WindowTest, EndingSessionClosesTheWindowAndRunsTheEndAction) {
     EXPECT_EQ(closing, 1);
     EXPECT_EQ(ListRowCount(), 0);
     EXPECT_EQ(ListAppendRow(), -1) << "no window: the call is dropped";
+}
+
+// The system menu ends with one item, 关于, which shows the version in a box.
+TEST_F(Win32WindowTest, AboutInTheSystemMenuShowsTheVersion) {
+    MainWindow& window = OpenWindow();
+    const HMENU menu = GetSystemMenu(window.Handle(), FALSE);
+    const int last = GetMenuItemCount(menu) - 1;
+    wchar_t item[16] = {};
+    GetMenuStringW(menu, static_cast<UINT>(last), item, 16, MF_BYPOSITION);
+    EXPECT_EQ(std::wstring(item), L"\u5173\u4E8E");  // 关于
+    const UINT command = GetMenuItemID(menu, last);
+
+    // The box is modal on this thread: another thread reads it and presses its OK.
+    std::wstring shown;
+    std::thread closer([&shown] {
+        for (int attempt = 0; attempt < 400 && shown.empty(); ++attempt) {
+            for (HWND box : OpenMessageBoxes()) {
+                shown = MessageBoxText(box);
+                PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+            }
+            Sleep(25);
+        }
+    });
+    SendMessageW(window.Handle(), WM_SYSCOMMAND, command, 0);
+    closer.join();
+    EXPECT_EQ(shown, L"\u7248\u672C 9.8.7");  // 版本 9.8.7
 }

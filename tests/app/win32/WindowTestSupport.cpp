@@ -71,7 +71,9 @@ RECT ClientPlace(HWND control) {
 }
 
 AppSettings TestSettings() {
-    return AppSettings{.siteBaseUrl = Text("http://127.0.0.1:9"), .contactGroupNumber = Text("42")};
+    return AppSettings{.siteBaseUrl = Text("http://127.0.0.1:9"),
+                       .contactGroupNumber = Text("42"),
+                       .version = Text("9.8.7")};
 }
 
 MainWindow& Win32WindowTest::OpenWindow(WindowEventHandlers handlers) {
