@@ -38,3 +38,9 @@ inline ProgramRun EpubCheck(const std::string& path) {
 inline ProgramRun ReadBack(const std::string& path) {
     return RunProgram("python3 " + Quoted(NC_EPUB_READER) + " " + Quoted(path));
 }
+
+// Whether the book's chapters read as the novel file's chapters; the output names a difference.
+inline ProgramRun CompareWithNovel(const std::string& path, const std::string& novelPath) {
+    return RunProgram("python3 " + Quoted(NC_EPUB_READER) + " " + Quoted(path) + " --compare " +
+                      Quoted(novelPath));
+}

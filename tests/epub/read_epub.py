@@ -2,7 +2,11 @@
 """Reads an EPUB back with the standard library alone, independently of the writer: checks the
 archive's layout (mimetype first, stored, no extra field), parses every XML file strictly, checks
 that the navigation document and the NCX list the spine in its order, and prints the book as text:
-its metadata, then for every chapter "# heading" and one line per paragraph. Exit 1 on a fault."""
+its metadata, then for every chapter "# heading" and one line per paragraph. Exit 1 on a fault.
+
+With --compare NOVEL.txt it prints nothing but a difference: the chapters must read as the GBK
+novel file's chapters do (each led by four line breaks, its first line of text the heading, every
+further line of text a paragraph)."""
 import struct
 import sys
 import zipfile
@@ -28,7 +32,20 @@ def text_of(element):
     return "".join(element.itertext())
 
 
-def main(path):
+def novel_lines(path):
+    text = open(path, "rb").read().decode("gbk", errors="replace")
+    lines = []
+    for chunk in text.split("\r\n\r\n\r\n\r\n")[1:]:
+        kept = ["".join(c for c in line if c >= " " and not "\x7f" <= c <= "\x9f")
+                for line in chunk.split("\r\n")]
+        kept = [line for line in kept if line]
+        lines += ["# " + kept[0]] + kept[1:] if kept else []
+    return lines
+
+
+def main(path, novel=None):
+    shown = []
+    out = print if novel is None else shown.append
     with open(path, "rb") as raw:
         header = raw.read(30 + len("mimetype") + len("application/epub+zip"))
     name_length, extra_length = struct.unpack("<HH", header[26:30])
@@ -54,7 +71,7 @@ def main(path):
     metadata = opf.find("opf:metadata", NS)
     for field in ("title", "language", "creator", "identifier"):
         element = metadata.find("dc:" + field, NS)
-        print(field + ": " + (text_of(element) if element is not None else ""))
+        out(field + ": " + (text_of(element) if element is not None else ""))
     for href, (_, label), (_, ncx_label) in zip(spine, nav_links, ncx_links):
         page = ET.fromstring(book.read(href))
         if page.get("lang") != "zh-CN" or page.get(XML_LANG) != "zh-CN":
@@ -62,10 +79,21 @@ def main(path):
         heading = text_of(page.find(".//x:h1", NS))
         if heading != label or heading != ncx_label:
             fail(href + ": heading differs from its contents entries")
-        print("# " + heading)
+        out("# " + heading)
         for paragraph in page.iterfind(".//x:p", NS):
-            print(text_of(paragraph))
+            out(text_of(paragraph))
+    if novel is not None:
+        expected = novel_lines(novel)
+        read = shown[4:]
+        for number, (got, want) in enumerate(zip(read, expected)):
+            if got != want:
+                fail("line %d of the chapters reads %r, the novel file has %r" % (number, got, want))
+        if len(read) != len(expected):
+            fail("%d lines of chapters, the novel file has %d" % (len(read), len(expected)))
 
 
 if __name__ == "__main__":
-    main(sys.argv[1])
+    if len(sys.argv) == 4 and sys.argv[2] == "--compare":
+        main(sys.argv[1], sys.argv[3])
+    else:
+        main(sys.argv[1])
