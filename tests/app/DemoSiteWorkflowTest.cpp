@@ -1,7 +1,7 @@
 #include <QLineEdit>
 #include <cstdio>
 
-#include "../epub/EpubChecks.h"
+#include "../epub/BookCheck.h"
 #include "ExpectedMessages.h"
 #include "WorkflowTestSupport.h"
 #include "app/ChapterPaths.h"
@@ -82,11 +82,7 @@ TEST_F(DemoSiteWorkflowTest, TheThreeButtonsGiveTheDemoNovelAlsoWhenChaptersFail
     ExpectTheDemoNovel();
     // The EPUB beside it passes the checker and reads as the novel file's chapters.
     const std::string book = GbkToUtf8(NovelBookPath(Text(demo::NovelTitle())));
-    const ProgramRun check = EpubCheck(book);
-    EXPECT_EQ(check.status, 0) << check.output;
-    const ProgramRun compared =
-        CompareWithNovel(book, GbkToUtf8(NovelFilePath(Text(demo::NovelTitle()))));
-    EXPECT_EQ(compared.status, 0) << compared.output;
+    ExpectBookMatchesNovel(book, GbkToUtf8(NovelFilePath(Text(demo::NovelTitle()))));
     EXPECT_EQ(Stats(site), "requests 122 chapters 120 faults 0\n");
 
     DemoSiteProcess faulty(NC_DEMO_SITE_PATH,

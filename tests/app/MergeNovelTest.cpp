@@ -3,6 +3,7 @@
 #include <csignal>
 #include <optional>
 
+#include "../epub/BookCheck.h"
 #include "../epub/EpubChecks.h"
 #include "ExpectedMessages.h"
 #include "WorkflowTestSupport.h"
@@ -147,10 +148,7 @@ TEST_F(MergeNovelTest, BookBesideTheNovelFileHoldsTheSameChapters) {
     WriteTestFile(BookFile(), "an earlier book");
     EXPECT_EQ(MergeAndWait(), Text(kMergeDone));
     const std::string book = GbkToUtf8(BookFile());
-    const ProgramRun check = EpubCheck(book);
-    EXPECT_EQ(check.status, 0) << check.output;
-    const ProgramRun compared = CompareWithNovel(book, GbkToUtf8(NovelFile()));
-    EXPECT_EQ(compared.status, 0) << compared.output;
+    ExpectBookMatchesNovel(book, GbkToUtf8(NovelFile()));
     EXPECT_NE(ReadBack(book).output.find("creator: \xE4\xBD\x9C\xE8\x80\x85\n"), std::string::npos);
     for (const Text& name : FolderEntryNames(GetRunDirectory())) {
         EXPECT_FALSE(name.Str().starts_with(".~")) << name.Str();

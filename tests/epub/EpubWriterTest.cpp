@@ -1,10 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <sstream>
 
 #include "../text/FileSystemFixture.h"
-#include "EpubChecks.h"
+#include "BookCheck.h"
 #include "epub/BookIdentifier.h"
 #include "epub/EpubWriter.h"
 #include "text/GbkConversion.h"
@@ -12,6 +11,7 @@
 namespace {
 
 using namespace std::chrono_literals;
+using namespace std::string_literals;
 
 constexpr std::chrono::sys_seconds kModified{std::chrono::sys_days{2026y / 12 / 13} + 9h};
 
@@ -33,17 +33,6 @@ struct BookCase {
     std::string readBack;  // UTF-8, after the identifier line
 };
 
-std::string ReadBackWithoutIdentifier(const std::string& path) {
-    const ProgramRun run = ReadBack(path);
-    EXPECT_EQ(run.status, 0) << run.output;
-    std::istringstream lines(run.output);
-    std::string kept;
-    for (std::string line; std::getline(lines, line);) {
-        if (!line.starts_with("identifier: ")) kept += line + "\n";
-    }
-    return kept;
-}
-
 class EpubWriterTest : public FileSystemTest {
   protected:
     EpubFailure Write(const Text& path, const BookCase& book) {
@@ -59,9 +48,7 @@ class EpubWriterTest : public FileSystemTest {
         SCOPED_TRACE(book.what);
         const Text path = PathOf(ConcatText("book", ToText(++books_), ".epub"));
         ASSERT_EQ(Write(path, book), EpubFailure::kNone);
-        const ProgramRun check = EpubCheck(path.Str());
-        EXPECT_EQ(check.status, 0) << check.output;
-        EXPECT_EQ(ReadBackWithoutIdentifier(path.Str()), book.readBack);
+        ExpectBookReadsAs(path.Str(), book.readBack);
     }
 
   private:
@@ -112,7 +99,7 @@ TEST_F(EpubWriterTest, AwkwardBooksPassTheCheckerAndReadBackAsTheirText) {
         {"control characters",
          "\x01T\x7F",
          "",
-         {ChapterFile("\x02\x1B", std::string("a\0b\x01\x0B\tc\x1B[0m\r\n", 16))},
+         {ChapterFile("\x02\x1B", "a\0b\x01\x0B\tc\x1B[0m\r\n"s)},
          "title: T\nlanguage: zh-CN\ncreator: \n# 1\nabc[0m\n"},
     };
     for (const BookCase& book : cases) CheckBook(book);
