@@ -8,8 +8,8 @@
 #include <QTest>
 
 #include "AppTestSupport.h"
-#include "app/WindowOperations.h"
 #include "app/qt/ChapterListModel.h"
+#include "app/WindowOperations.h"
 #include "text/Primitives.h"
 
 namespace {

@@ -11,9 +11,9 @@
 
 #include "AppTestSupport.h"
 #include "ExpectedMessages.h"
+#include "app/qt/DisplayText.h"
 #include "app/ThreadHelpers.h"
 #include "app/WindowOperations.h"
-#include "app/qt/DisplayText.h"
 #include "text/Primitives.h"
 
 namespace {
