@@ -30,7 +30,21 @@ bool XmlHolds(char32_t c) {
     return !control && !surrogate && c != 0xFFFE && c != 0xFFFF;
 }
 
-const char* Escape(char c) {
+// Whether the input starts with a well-formed three-byte sequence that XML holds (none of them is
+// a control character): the common case of Chinese text, checked without decoding.
+bool IsPlainThreeByteCharacter(std::string_view input) {
+    if (input.size() < 3) return false;
+    const auto lead = static_cast<unsigned char>(input[0]);
+    const auto second = static_cast<unsigned char>(input[1]);
+    const auto third = static_cast<unsigned char>(input[2]);
+    if ((lead & 0xF0) != 0xE0 || (second & 0xC0) != 0x80 || (third & 0xC0) != 0x80) return false;
+    const bool overlong = lead == 0xE0 && second < 0xA0;
+    const bool surrogate = lead == 0xED && second >= 0xA0;
+    const bool nonCharacter = lead == 0xEF && second == 0xBF && third >= 0xBE;  // U+FFFE, U+FFFF
+    return !overlong && !surrogate && !nonCharacter;
+}
+
+const char* Escape(unsigned char c) {
     switch (c) {
         case '&':
             return "&amp;";
@@ -48,18 +62,38 @@ const char* Escape(char c) {
 }  // namespace
 
 void AppendXmlText(std::string& out, std::string_view utf8) {
-    while (!utf8.empty()) {
-        const std::size_t span = Utf8CharacterSpan(utf8);
-        const std::string_view sequence = utf8.substr(0, span);
-        utf8.remove_prefix(span);
-        const std::optional<char32_t> codePoint = DecodeSequence(sequence);
-        if (!codePoint || !XmlHolds(*codePoint)) continue;
-        if (const char* escaped = Escape(sequence[0])) {
-            out += escaped;
+    // Runs of characters that stay as they are go out in one append.
+    std::size_t runStart = 0;
+    std::size_t next = 0;
+    const auto endRun = [&](std::size_t skipped, const char* replacement) {
+        out.append(utf8.substr(runStart, next - runStart));
+        if (replacement) out += replacement;
+        next += skipped;
+        runStart = next;
+    };
+    while (next < utf8.size()) {
+        const auto byte = static_cast<unsigned char>(utf8[next]);
+        if (byte >= 0x20 && byte < 0x7F) {
+            if (const char* escaped = Escape(byte)) {
+                endRun(1, escaped);
+            } else {
+                ++next;
+            }
+            continue;
+        }
+        if (IsPlainThreeByteCharacter(utf8.substr(next))) {
+            next += 3;
+            continue;
+        }
+        const std::size_t span = Utf8CharacterSpan(utf8.substr(next));
+        const std::optional<char32_t> codePoint = DecodeSequence(utf8.substr(next, span));
+        if (codePoint && XmlHolds(*codePoint)) {
+            next += span;
         } else {
-            out += sequence;
+            endRun(span, nullptr);
         }
     }
+    endRun(0, nullptr);
 }
 
 std::string GbkBytesToUtf8(std::string_view gbk) {
