@@ -12,6 +12,7 @@ packages=(
   googletest libgtest-dev libgmock-dev     # tests
   libbenchmark-dev                         # benchmarks
   clang libclang-rt-14-dev                 # fuzz targets: clang and its libFuzzer runtime
+  libexpat1-dev                            # the XML parser that checks the EPUB fuzz target
   epubcheck default-jre-headless python3   # EPUB tests: the W3C checker and a second reader
   openssl                                  # makes the test servers' self-signed certificates
   xauth                                    # harmless; lets the window open over ssh -X
