@@ -39,8 +39,15 @@ ReplacementFile::~ReplacementFile() {
 
 bool ReplacementFile::Write(std::string_view bytes) {
     if (!file_ || failed_) return false;
-    // A write that does not continue the buffered run starts a new one.
-    if (position_ != bufferStart_ + buffer_.size() && !FlushBuffer()) return false;
+    const std::uint64_t bufferEnd = bufferStart_ + buffer_.size();
+    if (!buffer_.empty() && position_ >= bufferStart_ && position_ + bytes.size() <= bufferEnd) {
+        // A write back into bytes still buffered (a header filled in afterwards) changes them.
+        buffer_.replace(position_ - bufferStart_, bytes.size(), bytes);
+        position_ += bytes.size();
+        return true;
+    }
+    // Any other write that does not continue the buffered run starts a new one.
+    if (position_ != bufferEnd && !FlushBuffer()) return false;
     if (buffer_.empty()) bufferStart_ = position_;
     buffer_.append(bytes);
     position_ += bytes.size();
