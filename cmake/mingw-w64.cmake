@@ -27,5 +27,8 @@ else()
 endif()
 set(PCRE2_MINGW_PREFIX "${nc_cache_home}/novel-collector/pcre2-mingw/prefix" CACHE PATH
     "Install prefix of PCRE2 cross-built for MinGW-w64")
+# minizip cross-built by scripts/prepare-minizip-mingw.sh from Debian's zlib source package.
+set(MINIZIP_MINGW_PREFIX "${nc_cache_home}/novel-collector/minizip-mingw/prefix" CACHE PATH
+    "Install prefix of minizip cross-built for MinGW-w64")
 
 set(CMAKE_CROSSCOMPILING_EMULATOR "${CMAKE_CURRENT_LIST_DIR}/wine-run.sh;${CMAKE_BINARY_DIR}/wine-prefix")

@@ -73,7 +73,7 @@ if [ -z "$start_line" ]; then
   exit 1
 fi
 echo "$start_line"
-echo "In the window press 采集, then 下载, then 合成; the novel appears as $program_folder/<title>.txt."
+echo "In the window press 采集, then 下载, then 合成; the novel appears as $program_folder/<title>.txt, and as the e-book $program_folder/<title>.epub."
 
 # The window runs in the background so that a signal to this script reaches the trap at once.
 "${program[@]}" &

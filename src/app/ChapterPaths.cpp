@@ -20,6 +20,10 @@ Text NovelFilePath(const Text& title) {
     return ConcatText(GetRunDirectory(), "/", SafeTitleComponent(title), ".txt");
 }
 
+Text NovelBookPath(const Text& title) {
+    return ConcatText(GetRunDirectory(), "/", SafeTitleComponent(title), ".epub");
+}
+
 ChapterFilesOnDisk::ChapterFilesOnDisk(const Text& title) {
     // The file primitives' own listing, so a folder is looked up where FileExists looks.
     for (const Text& name : FolderEntryNames(ChapterDirectoryPath(title)))

@@ -21,6 +21,8 @@ Text ChapterDirectoryPath(const Text& title);
 Text ChapterFilePath(const Text& title, const Text& number);
 // run directory/title.txt
 Text NovelFilePath(const Text& title);
+// run directory/title.epub
+Text NovelBookPath(const Text& title);
 
 // The entries of a title's chapter directory, read once, for marking many rows without one
 // file-system call per row: Exists(number) tells what FileExists(ChapterFilePath(title, number))

@@ -22,6 +22,8 @@ constexpr char kNoTitleMessage[] =
 
 constexpr char kTitleStart[] = "<meta property=\"og:title\" content=\"";
 constexpr char kTitleEnd[] = "\"/>\r";
+constexpr char kAuthorStart[] = "<meta property=\"og:novel:author\" content=\"";
+constexpr char kAuthorEnd[] = "\"/>";
 constexpr char kChapterPattern[] = "<dd><a href=\"(.+?)\" target=\"_blank\">(.+?)</a></dd>";
 
 // Rows go to the window in blocks: one window-thread call appends a block and fills its cells.
@@ -106,6 +108,7 @@ void CollectCatalogue(const AppSettings& settings) {
     if (IsStopRequested()) return;
     const Text title = ExtractBetween(page, kTitleStart, kTitleEnd);
     SetNovelTitle(title);
+    SetNovelSource({address, ExtractBetween(page, kAuthorStart, kAuthorEnd)});
     if (TextEqual(title, "")) {
         ShowMessage(kNoTitleMessage);
         return;

@@ -27,7 +27,7 @@ class GuardedValue {
     Value value_;
 };
 
-// Both immortal: a thread still running when the process ends may still read them.
+// All immortal: a thread still running when the process ends may still read them.
 GuardedValue<AppSettings>& Settings() {
     static Immortal<GuardedValue<AppSettings>> settings(BuiltInSettings());
     return *settings;
@@ -36,6 +36,11 @@ GuardedValue<AppSettings>& Settings() {
 GuardedValue<Text>& NovelTitle() {
     static Immortal<GuardedValue<Text>> title{Text()};
     return *title;
+}
+
+GuardedValue<NovelSource>& Source() {
+    static Immortal<GuardedValue<NovelSource>> source{NovelSource()};
+    return *source;
 }
 
 }  // namespace
@@ -62,4 +67,12 @@ void SetNovelTitle(const Text& title) {
 
 void ClearNovelTitle() {
     NovelTitle().Set(Text());
+}
+
+NovelSource GetNovelSource() {
+    return Source().Get();
+}
+
+void SetNovelSource(const NovelSource& source) {
+    RunUnlessStopped([&] { Source().Set(source); });
 }

@@ -24,3 +24,13 @@ Text GetNovelTitle();
 void SetNovelTitle(const Text& title);
 // Frees the title (exit routine): it is empty afterwards.
 void ClearNovelTitle();
+
+// Where the novel came from, as the last collection found it: the catalogue page's address and
+// its og:novel:author (empty when the page names none). The book that Merge writes carries them.
+struct NovelSource {
+    Text catalogueAddress;
+    Text author;
+};
+NovelSource GetNovelSource();
+// A write from a thread that has been stopped is dropped, as for the title.
+void SetNovelSource(const NovelSource& source);

@@ -5,6 +5,7 @@
 #include "app/ChapterPaths.h"
 #include "app/MergeRows.h"
 #include "app/NovelAppender.h"
+#include "app/NovelBook.h"
 #include "app/ThreadHelpers.h"
 #include "app/WindowOperations.h"
 #include "text/Primitives.h"
@@ -28,17 +29,23 @@ std::atomic<bool>& MergeWriting() {
     return writing;
 }
 
-// Appends every row's chapter file to the novel file, in list order. The rows' numbers are read
-// in one window call; paths are built in every pass from the title of that moment. A row without
-// a number, a title gone (freed at exit) or a failed write ends the merge as failed.
+// Appends every row's chapter file to the novel file, in list order, and gives the same chapters
+// to the EPUB beside it. The rows are read in one window call; the novel file's paths are built
+// in every pass from the title of that moment. A row without a number, a title gone (freed at
+// exit) or a failed write ends the merge as failed, and the EPUB is then left as it was.
 bool AppendChapters() {
+    const std::vector<MergeRow> rows = RowsToMerge();
+    if (rows.empty()) return true;
     NovelAppender novel;
-    for (const MergeRow& row : RowsToMerge()) {
+    NovelBook book(GetNovelTitle());
+    for (const MergeRow& row : rows) {
         const Text title = GetNovelTitle();
         if (row.number.IsEmpty() || title.IsEmpty()) return false;
         const Bytes chapter = ReadWholeFile(ChapterFilePath(title, row.number));
         if (!novel.Append(NovelFilePath(title), {kSeparator, chapter.View()})) return false;
+        book.Add(row.name, chapter.View());
     }
+    book.Finish();
     return true;
 }
 

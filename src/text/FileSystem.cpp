@@ -1,7 +1,5 @@
 // The file primitives: GBK paths turned into file-system paths, over the platform's calls.
 #include <algorithm>
-#include <atomic>
-#include <chrono>
 
 #include "text/FilePaths.h"
 #include "text/GbkConversion.h"
@@ -22,15 +20,6 @@ bool AnyEntryMatches(const PathParts& parts) {
            });
 }
 
-// A name for a temporary file that no other writer, thread or process, picks at the same time:
-// the process, a counter within it, and the clock, which tells apart the leftovers of an earlier
-// process that had the same number.
-std::string UniqueTemporaryName() {
-    static std::atomic<unsigned long> counter{0};
-    const auto ticks = std::chrono::steady_clock::now().time_since_epoch().count();
-    return TemporaryFileName(NativeProcessNumber(), counter.fetch_add(1), ticks);
-}
-
 // Writes the parts into a new temporary file in the target's folder and gives its path; nothing
 // when that fails. The first time in this process, the temporaries that killed processes left in
 // the folder are removed.
@@ -38,7 +27,7 @@ std::optional<std::string> WriteTemporaryFile(const PathParts& target, const std
                                               std::initializer_list<std::string_view> parts) {
     RemoveStaleTemporariesOnce(target.folder);
     for (int attempt = 0; attempt < 16; ++attempt) {
-        std::string temporaryPath = target.folder + "/" + UniqueTemporaryName();
+        std::string temporaryPath = target.folder + "/" + NewTemporaryFileName();
         switch (NativeWriteNewFile(temporaryPath, path, parts)) {
             case NewFileResult::kWritten:
                 return temporaryPath;

@@ -1,6 +1,8 @@
 #include "text/StaleTemporaries.h"
 
+#include <atomic>
 #include <charconv>
+#include <chrono>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -56,6 +58,12 @@ ListedFolders& Listed() {
 std::string TemporaryFileName(long pid, unsigned long counter, long long ticks) {
     return std::string(kPrefix) + std::to_string(pid) + "-" + std::to_string(counter) + "-" +
            std::to_string(ticks) + std::string(kSuffix);
+}
+
+std::string NewTemporaryFileName() {
+    static std::atomic<unsigned long> counter{0};
+    const auto ticks = std::chrono::steady_clock::now().time_since_epoch().count();
+    return TemporaryFileName(NativeProcessNumber(), counter.fetch_add(1), ticks);
 }
 
 void RemoveStaleTemporariesOnce(const std::string& folder) {

@@ -1,6 +1,7 @@
 #include <QLineEdit>
 #include <cstdio>
 
+#include "../epub/BookCheck.h"
 #include "ExpectedMessages.h"
 #include "WorkflowTestSupport.h"
 #include "app/ChapterPaths.h"
@@ -9,6 +10,7 @@
 #include "app/qt/DisplayText.h"
 #include "demo_novel/DemoNovel.h"
 #include "demo_process/DemoSiteProcess.h"
+#include "text/GbkConversion.h"
 #include "text/Primitives.h"
 #include "web/WebRequest.h"
 
@@ -34,6 +36,7 @@ class DemoSiteWorkflowTest : public WorkflowTest {
     static void RemoveDemoNovelFiles() {
         RemovePath(ChapterDirectoryPath(Text(demo::NovelTitle())));
         RemovePath(NovelFilePath(Text(demo::NovelTitle())));
+        RemovePath(NovelBookPath(Text(demo::NovelTitle())));
     }
 
     // Collect, Download and Merge through the window's buttons, on the address box as it stands.
@@ -77,6 +80,9 @@ TEST_F(DemoSiteWorkflowTest, TheThreeButtonsGiveTheDemoNovelAlsoWhenChaptersFail
         EXPECT_EQ(LogLineCount(Text(demo::ChapterName(chapter))), 1) << chapter;
     }
     ExpectTheDemoNovel();
+    // The EPUB beside it passes the checker and reads as the novel file's chapters.
+    const std::string book = GbkToUtf8(NovelBookPath(Text(demo::NovelTitle())));
+    ExpectBookMatchesNovel(book, GbkToUtf8(NovelFilePath(Text(demo::NovelTitle()))));
     EXPECT_EQ(Stats(site), "requests 122 chapters 120 faults 0\n");
 
     DemoSiteProcess faulty(NC_DEMO_SITE_PATH,

@@ -26,5 +26,13 @@ inline constexpr char kMergeRefused[] =
     "42";
 // 合成小说失败！
 inline constexpr char kMergeFailed[] = "\xBA\xCF\xB3\xC9\xD0\xA1\xCB\xB5\xCA\xA7\xB0\xDC\xA3\xA1";
+// 电子书（EPUB）未写出：无法替换原有的电子书文件 (the log line of an EPUB that could not take
+// its path's place)
+inline constexpr char kBookCannotPlace[] =
+    "\xB5\xE7\xD7\xD3\xCA\xE9\xA3\xA8"
+    "EPUB"
+    "\xA3\xA9\xCE\xB4\xD0\xB4\xB3\xF6\xA3\xBA"
+    "\xCE\xDE\xB7\xA8\xCC\xE6\xBB\xBB\xD4\xAD\xD3\xD0\xB5\xC4\xB5\xE7\xD7\xD3\xCA\xE9\xCE\xC4\xBC"
+    "\xFE";
 
 }  // namespace expected

@@ -3,11 +3,15 @@
 #include <csignal>
 #include <optional>
 
+#include "../epub/BookCheck.h"
+#include "../epub/EpubChecks.h"
 #include "ExpectedMessages.h"
 #include "WorkflowTestSupport.h"
 #include "app/ChapterPaths.h"
 #include "app/GlobalState.h"
 #include "app/NovelAppender.h"
+#include "text/FilePaths.h"
+#include "text/GbkConversion.h"
 #include "text/Primitives.h"
 
 namespace {
@@ -39,6 +43,7 @@ class MergeNovelTest : public WorkflowTest {
 
     Text ChapterFile(int row) const { return ChapterFilePath(title, ToText(row)); }
     Text NovelFile() const { return NovelFilePath(title); }
+    Text BookFile() const { return NovelBookPath(title); }
     bool NovelExists() const { return FileExists(NovelFile()); }
 
     Text MergeAndWait() {
@@ -127,6 +132,37 @@ TEST_F(MergeNovelTest, NovelFileThatCannotBeWrittenIsReportedAsFailed) {
     ASSERT_TRUE(MakeDirectory(NovelFile()));  // root ignores permissions: a directory stands there
     EXPECT_EQ(MergeAndWait(), Text(kMergeFailed));
     EXPECT_TRUE(IsDirectory(NovelFile()));
+}
+
+// The EPUB holds the rows' chapters, named as listed, and the author the catalogue gave; the
+// folder keeps no temporary.
+TEST_F(MergeNovelTest, BookBesideTheNovelFileHoldsTheSameChapters) {
+    SetNovelSource({"http://127.0.0.1/book/7/", "\xD7\xF7\xD5\xDF"});
+    FillRows(0, {kMarkDone, kMarkDone, kMarkDone});
+    for (int row = 0; row < 3; ++row) {
+        WriteTestFile(ChapterFile(row), ConcatText("\r\n\r\n", ChapterName(row),
+                                                   "\r\n\r\n\xA1\xA1\xA1\xA1"
+                                                   "a < b & c\r\n")
+                                            .Str());
+    }
+    WriteTestFile(BookFile(), "an earlier book");
+    EXPECT_EQ(MergeAndWait(), Text(kMergeDone));
+    const std::string book = GbkToUtf8(BookFile());
+    ExpectBookMatchesNovel(book, GbkToUtf8(NovelFile()));
+    EXPECT_NE(ReadBack(book).output.find("creator: \xE4\xBD\x9C\xE8\x80\x85\n"), std::string::npos);
+    for (const Text& name : FolderEntryNames(GetRunDirectory())) {
+        EXPECT_FALSE(name.Str().starts_with(".~")) << name.Str();
+    }
+}
+
+// An EPUB that cannot be put in place costs one log line; the novel file and the box stand.
+TEST_F(MergeNovelTest, BookThatCannotBeWrittenIsLoggedOnce) {
+    PutChapters({kMarkDone, kMarkDone}, {"A", "B"});
+    ASSERT_TRUE(MakeDirectory(BookFile()));
+    EXPECT_EQ(MergeAndWait(), Text(kMergeDone));
+    EXPECT_EQ(FileBytes(NovelFile()), "\r\n\r\nA\r\n\r\nB");
+    EXPECT_EQ(LogLineCount(expected::kBookCannotPlace), 1);
+    EXPECT_TRUE(IsDirectory(BookFile()));
 }
 
 // The appender on its own: a chapter that does not fit is cut back, the file keeps every whole

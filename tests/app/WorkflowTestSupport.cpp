@@ -46,6 +46,7 @@ void WorkflowTest::TearDown() {
     for (const Text& title : titles_) {
         RemovePath(ChapterDirectoryPath(title));
         RemovePath(NovelFilePath(title));
+        RemovePath(NovelBookPath(title));
     }
 }
 

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <string>
 
+#include "../../epub/BookCheck.h"
 #include "../ExpectedMessages.h"
 #include "WorkflowFixture.h"
 #include "app/ChapterPaths.h"
@@ -13,6 +14,7 @@
 #include "app/WindowOperations.h"
 #include "app/win32/DisplayText.h"
 #include "demo_novel/DemoNovel.h"
+#include "text/GbkConversion.h"
 #include "text/Primitives.h"
 #include "web/WebRequest.h"
 
@@ -67,6 +69,7 @@ TEST_F(Win32DemoSiteTest, TheThreeButtonsGiveTheDemoNovelThroughTheSiteFaults) {
     Press(2);
     EXPECT_EQ(TakeMessage(), Text(expected::kMergeDone));
     EXPECT_EQ(FileBytes(NovelFilePath(Title())), demo::NovelFile(kDemoChapters));
+    ExpectBookMatchesNovel(GbkToUtf8(NovelBookPath(Title())), GbkToUtf8(NovelFilePath(Title())));
 
     int requests = 0;
     int chapters = 0;

@@ -31,6 +31,7 @@ void RemoveTitleFiles(const Text& title) {
     for (int row = 0; row < 200; ++row) RemoveFile(ChapterFilePath(title, ToText(row)));
     RemoveDirectory(DisplayString(ChapterDirectoryPath(title)).c_str());
     RemoveFile(NovelFilePath(title));
+    RemoveFile(NovelBookPath(title));
 }
 
 void Win32WorkflowTest::SetUp() {

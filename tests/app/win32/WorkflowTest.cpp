@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "../../epub/BookCheck.h"
 #include "../ExpectedMessages.h"
 #include "WorkflowFixture.h"
 #include "app/ChapterPaths.h"
@@ -11,6 +12,7 @@
 #include "app/ThreadHelpers.h"
 #include "app/win32/DisplayText.h"
 #include "support/NovelSite.h"
+#include "text/GbkConversion.h"
 #include "text/Primitives.h"
 
 // The three workflows in the Win32 window, end to end against the loopback novel site, through
@@ -56,6 +58,7 @@ TEST_F(Win32WorkflowTest, CollectDownloadAndMergeGiveTheNovelByteForByte) {
         Press(2);
         EXPECT_EQ(TakeMessage(), Text(expected::kMergeDone));
         EXPECT_EQ(FileBytes(NovelFilePath(title)), novel);
+        ExpectBookMatchesNovel(GbkToUtf8(NovelBookPath(title)), GbkToUtf8(NovelFilePath(title)));
     }
 }
 

@@ -1,0 +1,112 @@
+#include "epub/XmlText.h"
+
+#include <optional>
+
+#include "text/GbkConversion.h"
+#include "text/Utf8.h"
+
+namespace {
+
+// The code point of a well-formed, shortest-form UTF-8 sequence; nothing for any other.
+std::optional<char32_t> DecodeSequence(std::string_view sequence) {
+    const auto byte = [&sequence](std::size_t i) {
+        return static_cast<unsigned char>(sequence[i]);
+    };
+    const std::size_t length = sequence.size();
+    if (length != Utf8SequenceLength(byte(0))) return std::nullopt;
+    if (length == 1) return byte(0) < 0x80 ? std::optional<char32_t>(byte(0)) : std::nullopt;
+    static constexpr unsigned char kLeadMask[] = {0, 0, 0x1F, 0x0F, 0x07};
+    static constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
+    char32_t codePoint = byte(0) & kLeadMask[length];
+    for (std::size_t i = 1; i < length; ++i) codePoint = (codePoint << 6) | (byte(i) & 0x3F);
+    if (length == 4 && byte(0) > 0xF4) return std::nullopt;
+    if (codePoint < kSmallest[length] || codePoint > 0x10FFFF) return std::nullopt;
+    return codePoint;
+}
+
+bool XmlHolds(char32_t c) {
+    const bool control = c < 0x20 || (c >= 0x7F && c <= 0x9F);
+    const bool surrogate = c >= 0xD800 && c <= 0xDFFF;
+    return !control && !surrogate && c != 0xFFFE && c != 0xFFFF;
+}
+
+// Whether the input starts with a well-formed three-byte sequence that XML holds (none of them is
+// a control character): the common case of Chinese text, checked without decoding.
+bool IsPlainThreeByteCharacter(std::string_view input) {
+    if (input.size() < 3) return false;
+    const auto lead = static_cast<unsigned char>(input[0]);
+    const auto second = static_cast<unsigned char>(input[1]);
+    const auto third = static_cast<unsigned char>(input[2]);
+    if ((lead & 0xF0) != 0xE0 || (second & 0xC0) != 0x80 || (third & 0xC0) != 0x80) return false;
+    const bool overlong = lead == 0xE0 && second < 0xA0;
+    const bool surrogate = lead == 0xED && second >= 0xA0;
+    const bool nonCharacter = lead == 0xEF && second == 0xBF && third >= 0xBE;  // U+FFFE, U+FFFF
+    return !overlong && !surrogate && !nonCharacter;
+}
+
+const char* Escape(unsigned char c) {
+    switch (c) {
+        case '&':
+            return "&amp;";
+        case '<':
+            return "&lt;";
+        case '>':
+            return "&gt;";
+        case '"':
+            return "&quot;";
+        default:
+            return nullptr;
+    }
+}
+
+}  // namespace
+
+void AppendXmlText(std::string& out, std::string_view utf8) {
+    // Runs of characters that stay as they are go out in one append.
+    std::size_t runStart = 0;
+    std::size_t next = 0;
+    const auto endRun = [&](std::size_t skipped, const char* replacement) {
+        out.append(utf8.substr(runStart, next - runStart));
+        if (replacement) out += replacement;
+        next += skipped;
+        runStart = next;
+    };
+    while (next < utf8.size()) {
+        const auto byte = static_cast<unsigned char>(utf8[next]);
+        if (byte >= 0x20 && byte < 0x7F) {
+            if (const char* escaped = Escape(byte)) {
+                endRun(1, escaped);
+            } else {
+                ++next;
+            }
+            continue;
+        }
+        if (IsPlainThreeByteCharacter(utf8.substr(next))) {
+            next += 3;
+            continue;
+        }
+        const std::size_t span = Utf8CharacterSpan(utf8.substr(next));
+        const std::optional<char32_t> codePoint = DecodeSequence(utf8.substr(next, span));
+        if (codePoint && XmlHolds(*codePoint)) {
+            next += span;
+        } else {
+            endRun(span, nullptr);
+        }
+    }
+    endRun(0, nullptr);
+}
+
+std::string GbkBytesToUtf8(std::string_view gbk) {
+    // No trail byte of a two-byte character is below 0x40, so the swap joins no other bytes.
+    std::string bytes(gbk);
+    for (char& c : bytes) {
+        if (c == '\0') c = '\x01';
+    }
+    return GbkToUtf8(Text(std::move(bytes)));
+}
+
+std::string GbkToXmlText(std::string_view gbk) {
+    std::string xml;
+    AppendXmlText(xml, GbkBytesToUtf8(gbk));
+    return xml;
+}
