@@ -12,6 +12,7 @@
 #include "text/ExtractBetween.h"
 #include "text/Primitives.h"
 #include "text/RegexObject.h"
+#include "web/PageCharset.h"
 #include "web/ReferenceResolution.h"
 #include "web/WebRequest.h"
 
@@ -110,7 +111,10 @@ void CollectCatalogue() {
     const Text address = GetEditText(EditBox::CatalogueUrl);
     if (IsStopRequested()) return;
     Text pageAddress;
-    const Text page = ToText(WebRequest(address, {.finalAddress = &pageAddress}));
+    Text responseHeaders;
+    const Bytes body =
+        WebRequest(address, {.responseHeaders = &responseHeaders, .finalAddress = &pageAddress});
+    const Text page = ReadPageAsGbk(body, responseHeaders).text;
     if (IsStopRequested()) return;
     const Text title = ExtractBetween(page, kTitleStart, kTitleEnd);
     SetNovelTitle(title);
