@@ -6,6 +6,7 @@
 #include "app/MergeRows.h"
 #include "app/NovelAppender.h"
 #include "app/ThreadHelpers.h"
+#include "app/UserTexts.h"
 #include "app/WindowOperations.h"
 #include "text/Primitives.h"
 
@@ -28,12 +29,12 @@ std::atomic<bool>& MergeWriting() {
     return writing;
 }
 
-// Appends every row's chapter file to the novel file, in list order. The rows' numbers are read
-// in one window call; paths are built in every pass from the title of that moment. A row without
-// a number, a title gone (freed at exit) or a failed write ends the merge as failed.
-bool AppendChapters() {
+// Appends each row's chapter file to the novel file, in list order. Paths are built in every pass
+// from the title of that moment. A row without a number, a title gone (freed at exit) or a
+// failed write ends the merge as failed.
+bool AppendChapters(const std::vector<MergeRow>& rows) {
     NovelAppender novel;
-    for (const MergeRow& row : RowsToMerge()) {
+    for (const MergeRow& row : rows) {
         const Text title = GetNovelTitle();
         if (row.number.IsEmpty() || title.IsEmpty()) return false;
         const Bytes chapter = ReadWholeFile(ChapterFilePath(title, row.number));
@@ -47,7 +48,13 @@ Text WriteNovelFile(const AppSettings& settings) {
     if (ListFindFirstRow(kColumnStatus, kMarkPending) >= 0) {
         return ConcatText(kChaptersMissing, settings.contactGroupNumber);
     }
-    if (!AppendChapters()) return kMergeFailed;
+    const RowsForMerge rows = RowsToMerge();
+    if (rows.repeatsLeftOut > 0) {
+        AppendEditTextLine(
+            EditBox::Log,
+            ConcatText(kRepeatsLeftOutBefore, ToText(rows.repeatsLeftOut), kRepeatsLeftOutAfter));
+    }
+    if (!AppendChapters(rows.rows)) return kMergeFailed;
     return ConcatText(kMergeDone, settings.contactGroupNumber);
 }
 

@@ -16,6 +16,15 @@ inline constexpr char kCharactersAsReferences[] =
     " \xB8\xF6\xD7\xD6\xB7\xFB\xB2\xBB\xD4\xDA GBK \xD6\xD0\xA3\xAC\xD2\xD1\xD0\xB4"
     "\xD7\xF7 &#\xB1\xE0\xBA\xC5; \xD0\xCE\xCA\xBD";
 
+// The log box's line when Merge leaves out rows listed again further down: "合成时略去 " count
+// " 个重复的章节行（保留靠后的一行）".
+// "合成时略去 "
+inline constexpr char kRepeatsLeftOutBefore[] = "\xBA\xCF\xB3\xC9\xCA\xB1\xC2\xD4\xC8\xA5 ";
+// " 个重复的章节行（保留靠后的一行）"
+inline constexpr char kRepeatsLeftOutAfter[] =
+    " \xB8\xF6\xD6\xD8\xB8\xB4\xB5\xC4\xD5\xC2\xBD\xDA\xD0\xD0\xA3\xA8\xB1\xA3\xC1\xF4"
+    "\xBF\xBF\xBA\xF3\xB5\xC4\xD2\xBB\xD0\xD0\xA3\xA9";
+
 // The log box's line when the site refuses and asks for a wait: "网站繁忙，暂停下载 " seconds
 // " 秒，之后每 " milliseconds " 毫秒下载一章".
 // "网站繁忙，暂停下载 "
