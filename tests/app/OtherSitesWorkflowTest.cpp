@@ -77,6 +77,24 @@ TEST_F(OtherSitesTest, ChaptersComeFromWhereEachLinkLeads) {
     }
 }
 
+// The build's own site sends the catalogue address on to another host: links beside the
+// catalogue lead to that host, where the catalogue came from.
+TEST_F(OtherSitesTest, LinksFollowTheCatalogueAfterARedirectToAnotherHost) {
+    constexpr int kChapters = 3;
+    NovelSite catalogueSite(kCatalogueHost);
+    const Text title = UniqueTitle("moved");
+    const int book =
+        AddBookTo(catalogueSite, title, kChapters, {.links = LinkForm::FolderRelative});
+    site.Redirect("/moved/index.html", catalogueSite.CatalogueUrl(book).Str());
+    OpenWorkflowWindow();
+
+    CollectAddress(ConcatText(site.BaseUrl(), "/moved/index.html"), kChapters);
+    EXPECT_EQ(ListGetCell(0, kColumnAddress),
+              ConcatText(catalogueSite.BaseUrl(), NovelSite::ChapterHref(book, 0)));
+    EXPECT_EQ(DownloadAndMerge(title), ExpectedNovel(kChapters));
+    for (int i = 0; i < kChapters; ++i) EXPECT_EQ(catalogueSite.ChapterRequestCount(book, i), 1);
+}
+
 TEST_F(OtherSitesTest, Utf8PagesAreReadAndCharactersOutsideGbkKept) {
     constexpr int kChapters = 2;
     OpenWorkflowWindow();

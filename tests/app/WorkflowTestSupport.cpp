@@ -70,7 +70,11 @@ void WorkflowTest::CollectBook(int book, int chapters) {
 }
 
 void WorkflowTest::CollectBookOf(const NovelSite& source, int book, int rows) {
-    window()->AddressBox()->setText(DisplayString(source.CatalogueUrl(book)));
+    CollectAddress(source.CatalogueUrl(book), rows);
+}
+
+void WorkflowTest::CollectAddress(const Text& address, int rows) {
+    window()->AddressBox()->setText(DisplayString(address));
     Press("按钮_采集");
     ASSERT_TRUE(PumpUntil([&] { return ListRowCount() == rows; }));
     ASSERT_TRUE(WaitForWorkflowThreads(std::chrono::seconds(5)));

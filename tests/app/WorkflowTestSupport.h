@@ -25,6 +25,8 @@ class WorkflowTest : public WindowTest {
     void CollectBook(int book, int chapters);
     // The same with a book of another site, which lists `rows` links.
     void CollectBookOf(const NovelSite& source, int book, int rows);
+    // The same with the catalogue at `address`.
+    void CollectAddress(const Text& address, int rows);
     // Fills the list directly with rows of a book of the site, each with the given status mark.
     void FillRows(int book, const std::vector<const char*>& marks);
     // Presses one of the window's buttons by its control name (UTF-8).

@@ -324,6 +324,10 @@ Text NovelSite::ChapterContent(int chapter) {
     return Text(std::move(served));
 }
 
+void NovelSite::Redirect(const std::string& path, const std::string& to) {
+    state_->server.Redirect(path, to);
+}
+
 void NovelSite::SetEncoding(PageEncoding encoding) {
     std::lock_guard lock(state_->mutex);
     state_->encoding = encoding;

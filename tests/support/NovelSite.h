@@ -114,6 +114,8 @@ class NovelSite {
     Text CataloguePage(int book) const;
 
     void SetChapterFaults(int book, int chapter, const ChapterFaults& faults);
+    // Answers `path` with a 302 to `to` (an address of this site or another).
+    void Redirect(const std::string& path, const std::string& to);
     // Pages served from now on, catalogues and chapters, are encoded and labelled so.
     void SetEncoding(PageEncoding encoding);
     // The content block of a chapter page as served (between the block's tags): it holds
