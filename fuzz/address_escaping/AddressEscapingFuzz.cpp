@@ -5,14 +5,22 @@
 // - the scheme and host part is unchanged, and everything after it lies in 0x21-0x7E;
 // - escaping is idempotent: the result escaped again is the result.
 // Input: the address, up to its first NUL byte (a Text holds none).
+// The same input, cut at its first line feed into a base and a reference (without one, the
+// reference against a fixed base), is resolved as a link: the result equals a plain reading of
+// the standard's resolution (ReferenceOracle.cpp), and a resolved link is an http or https
+// address without a fragment.
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "ReferenceOracle.h"
 #include "common/Check.h"
 #include "text/GbkConversion.h"
 #include "web/AddressEscaping.h"
+#include "web/AsciiCase.h"
+#include "web/ReferenceResolution.h"
 
 namespace {
 
@@ -86,6 +94,22 @@ bool AllPrintable(std::string_view bytes) {
     return true;
 }
 
+void CheckResolution(std::string_view input) {
+    std::string_view base = "http://a/b/c/d;p?q";
+    std::string_view reference = input;
+    if (const std::size_t cut = input.find('\n'); cut != std::string_view::npos) {
+        base = input.substr(0, cut);
+        reference = input.substr(cut + 1);
+    }
+    fuzz::CheckSame("ResolveReference", ResolveReference(base, reference),
+                    OracleResolve(base, reference));
+    if (const std::optional<std::string> link = ResolveLink(base, reference)) {
+        FUZZ_CHECK(StartsWithIgnoringAsciiCase(*link, "http://") ||
+                   StartsWithIgnoringAsciiCase(*link, "https://"));
+        FUZZ_CHECK(link->find('#') == std::string::npos);
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -104,5 +128,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(AllPrintable(result.substr(pathStart)));
     }
     fuzz::CheckSame("EscapeAddress of its own result", EscapeAddress(escaped).View(), result);
+    CheckResolution(address);
     return 0;
 }

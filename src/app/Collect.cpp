@@ -1,14 +1,19 @@
 #include "app/Collect.h"
 
 #include <algorithm>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "app/ChapterPaths.h"
+#include "app/GlobalState.h"
 #include "app/ThreadHelpers.h"
 #include "app/WindowOperations.h"
 #include "text/ExtractBetween.h"
 #include "text/Primitives.h"
 #include "text/RegexObject.h"
+#include "web/PageCharset.h"
+#include "web/ReferenceResolution.h"
 #include "web/WebRequest.h"
 
 namespace {
@@ -67,15 +72,19 @@ bool AppendEntries(std::vector<CatalogueEntry>&& entries, const Text& title) {
     return true;
 }
 
-std::vector<CatalogueEntry> FindEntries(const Text& page, const Text& siteBaseUrl) {
+// The chapter links of the page in page order, each resolved against the page's own address; a
+// link that leads to no http or https address is left out.
+std::vector<CatalogueEntry> FindEntries(const Text& page, const Text& pageAddress) {
     RegexObject regex;
     regex.ExecutePattern(kChapterPattern, page);
     const int count = regex.GetMatchCount();
     std::vector<CatalogueEntry> entries;
     entries.reserve(static_cast<std::size_t>(std::max(count, 0)));
     for (int i = 1; i <= count; ++i) {
-        entries.push_back(
-            {regex.GetSubMatchText(i, 2), ConcatText(siteBaseUrl, regex.GetSubMatchText(i, 1))});
+        std::optional<std::string> address =
+            ResolveLink(pageAddress.View(), regex.GetSubMatchText(i, 1).View());
+        if (!address) continue;
+        entries.push_back({regex.GetSubMatchText(i, 2), Text(std::move(*address))});
     }
     return entries;
 }
@@ -92,19 +101,22 @@ void OnCollectClicked() {
     // on the window thread drops them.
     StopThread(CollectThread());
     ListDeleteAll();
-    const AppSettings settings = CurrentSettings();
-    CollectThread() = StartThread([settings] { CollectCatalogue(settings); });
+    CollectThread() = StartThread([] { CollectCatalogue(); });
 }
 
 void StopCollectThread() {
     StopThread(CollectThread());
 }
 
-void CollectCatalogue(const AppSettings& settings) {
+void CollectCatalogue() {
     if (IsStopRequested()) return;
     const Text address = GetEditText(EditBox::CatalogueUrl);
     if (IsStopRequested()) return;
-    const Text page = ToText(WebRequest(address));
+    Text pageAddress;
+    Text responseHeaders;
+    const Bytes body =
+        WebRequest(address, {.responseHeaders = &responseHeaders, .finalAddress = &pageAddress});
+    const Text page = ReadPageAsGbk(body, responseHeaders).text;
     if (IsStopRequested()) return;
     const Text title = ExtractBetween(page, kTitleStart, kTitleEnd);
     SetNovelTitle(title);
@@ -114,5 +126,5 @@ void CollectCatalogue(const AppSettings& settings) {
         return;
     }
     if (IsStopRequested()) return;
-    AppendEntries(FindEntries(page, settings.siteBaseUrl), title);
+    AppendEntries(FindEntries(page, pageAddress), title);
 }

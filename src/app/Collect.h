@@ -1,14 +1,14 @@
 #pragma once
 
-#include "app/GlobalState.h"
-
 // Click handler of the collect button (window thread): refuses an empty address, empties the
-// list, stops a collection still running and starts a new one with the current settings.
+// list, stops a collection still running and starts a new one.
 void OnCollectClicked();
 // The window's destroy event: stops a running collection without waiting for it.
 void StopCollectThread();
 
 // The collection thread's routine: fetches the catalogue page named in the address box, sets the
 // novel title from its og:title tag and appends one row per chapter link, in page order, marked
-// "√" when the chapter file exists and "×" otherwise.
-void CollectCatalogue(const AppSettings& settings);
+// "√" when the chapter file exists and "×" otherwise. Each link is resolved against the
+// catalogue's address after redirects, as a browser resolves it; a link to no http or https
+// address gets no row.
+void CollectCatalogue();

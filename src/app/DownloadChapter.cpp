@@ -1,5 +1,8 @@
 #include "app/DownloadChapter.h"
 
+#include <algorithm>
+#include <string_view>
+
 #include "app/ChapterPaths.h"
 #include "app/DownloadObjects.h"
 #include "app/DownloadPace.h"
@@ -9,6 +12,7 @@
 #include "concurrency/ItemQueue.h"
 #include "text/ExtractBetween.h"
 #include "text/Primitives.h"
+#include "web/PageCharset.h"
 #include "web/RetryAfter.h"
 #include "web/WebRequest.h"
 
@@ -50,6 +54,16 @@ void ReportAnswer(DownloadPace::Answer answer, const Text& responseHeaders) {
     if (slowdown) AppendEditTextLine(EditBox::Log, SlowdownLine(*slowdown));
 }
 
+// How many of the characters written as references lie in the page's content block.
+int ReferencesInContent(const GbkPage& page, const Text& content) {
+    const std::size_t start = page.text.View().find(kContentStart);
+    if (start == std::string_view::npos) return 0;
+    const std::size_t begin = start + std::string_view(kContentStart).size();
+    const std::size_t end = begin + content.View().size();
+    return static_cast<int>(std::ranges::count_if(
+        page.references, [&](std::size_t at) { return at >= begin && at < end; }));
+}
+
 }  // namespace
 
 Text SlowdownLine(const DownloadPace::Slowdown& slowdown) {
@@ -86,7 +100,8 @@ void DownloadChapter(std::int32_t row, std::int32_t /*unused*/) {
     Text responseHeaders;
     const Bytes page =
         WebRequest(address, {.responseHeaders = &responseHeaders, .status = &answer.status});
-    const Text content = ExtractChapterContent(ToText(page));
+    const GbkPage text = ReadPageAsGbk(page, responseHeaders);
+    const Text content = ExtractChapterContent(text.text);
     answer.withText = !content.IsEmpty();
     ReportAnswer(answer, responseHeaders);
     if (content.IsEmpty()) {
@@ -95,6 +110,10 @@ void DownloadChapter(std::int32_t row, std::int32_t /*unused*/) {
     }
     if (WriteChapterFile(number, name, CleanChapterText(content))) {
         ListSetCell(row, kColumnStatus, kMarkDone);
+        if (const int references = ReferencesInContent(text, content); references > 0) {
+            AppendEditTextLine(EditBox::Log, ConcatText(name, kFullWidthColon, ToText(references),
+                                                        kCharactersAsReferences));
+        }
     } else {
         AppendEditTextLine(EditBox::Log, ConcatText(kSaveFailed, name));
     }

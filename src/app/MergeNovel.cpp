@@ -7,6 +7,7 @@
 #include "app/NovelAppender.h"
 #include "app/NovelBook.h"
 #include "app/ThreadHelpers.h"
+#include "app/UserTexts.h"
 #include "app/WindowOperations.h"
 #include "text/Primitives.h"
 
@@ -30,11 +31,10 @@ std::atomic<bool>& MergeWriting() {
 }
 
 // Appends every row's chapter file to the novel file, in list order, and gives the same chapters
-// to the EPUB beside it. The rows are read in one window call; the novel file's paths are built
-// in every pass from the title of that moment. A row without a number, a title gone (freed at
-// exit) or a failed write ends the merge as failed, and the EPUB is then left as it was.
-bool AppendChapters() {
-    const std::vector<MergeRow> rows = RowsToMerge();
+// to the EPUB beside it. The novel file's paths are built in every pass from the title of that
+// moment. A row without a number, a title gone (freed at exit) or a failed write ends the merge
+// as failed, and the EPUB is then left as it was.
+bool AppendChapters(const std::vector<MergeRow>& rows) {
     if (rows.empty()) return true;
     NovelAppender novel;
     NovelBook book(GetNovelTitle());
@@ -54,7 +54,13 @@ Text WriteNovelFile(const AppSettings& settings) {
     if (ListFindFirstRow(kColumnStatus, kMarkPending) >= 0) {
         return ConcatText(kChaptersMissing, settings.contactGroupNumber);
     }
-    if (!AppendChapters()) return kMergeFailed;
+    const RowsForMerge rows = RowsToMerge();
+    if (rows.repeatsLeftOut > 0) {
+        AppendEditTextLine(
+            EditBox::Log,
+            ConcatText(kRepeatsLeftOutBefore, ToText(rows.repeatsLeftOut), kRepeatsLeftOutAfter));
+    }
+    if (!AppendChapters(rows.rows)) return kMergeFailed;
     return ConcatText(kMergeDone, settings.contactGroupNumber);
 }
 

@@ -1,8 +1,13 @@
 #include "app/MergeRows.h"
 
+#include <string_view>
+#include <unordered_set>
+
 #include "app/WindowOperations.h"
 
-std::vector<MergeRow> RowsToMerge() {
+namespace {
+
+std::vector<MergeRow> AllRows() {
     const std::vector<Text> numbers = ListGetColumn(kColumnNumber);
     const std::vector<Text> names = ListGetColumn(kColumnChapterName);
     const std::vector<Text> addresses = ListGetColumn(kColumnAddress);
@@ -15,4 +20,27 @@ std::vector<MergeRow> RowsToMerge() {
                         i < addresses.size() ? addresses[i] : Text{}});
     }
     return rows;
+}
+
+}  // namespace
+
+RowsForMerge RowsToMerge() {
+    std::vector<MergeRow> all = AllRows();
+    RowsForMerge kept;
+    std::unordered_set<std::string_view> laterAddresses;
+    std::vector<bool> repeated(all.size(), false);
+    for (std::size_t i = all.size(); i-- > 0;) {
+        const std::string_view address = all[i].address.View();
+        if (address.empty()) continue;
+        repeated[i] = !laterAddresses.insert(address).second;
+    }
+    kept.rows.reserve(all.size());
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        if (repeated[i]) {
+            ++kept.repeatsLeftOut;
+        } else {
+            kept.rows.push_back(std::move(all[i]));
+        }
+    }
+    return kept;
 }

@@ -12,5 +12,12 @@ struct MergeRow {
     Text address;  // the chapter address as listed
 };
 
-// Every row of the list, in list order.
-std::vector<MergeRow> RowsToMerge();
+struct RowsForMerge {
+    std::vector<MergeRow> rows;  // in list order
+    int repeatsLeftOut = 0;      // rows left out because their address comes again further down
+};
+
+// The rows of the list in list order, less each row whose chapter address appears again further
+// down: a catalogue that lists its newest chapters above the full list names them twice, and
+// the later row is the one in reading order. A row with an empty address is always kept.
+RowsForMerge RowsToMerge();

@@ -75,6 +75,7 @@ struct TransferResult {
     int status = 0;                        // 0 unless failure is kNone
     std::vector<std::string> headerLines;  // "Name: value", without the status line
     std::string body;
+    std::string finalUrl;  // the address that gave the final response, after redirects
 };
 
 class HttpTransport {

@@ -39,6 +39,8 @@ class RequestClient {
     Bytes ResponseBody() const { return Bytes(response_.body); }
     Text GetAllResponseHeaders() const;
     int Status() const { return response_.status; }
+    // The address that gave the last response, after redirects; empty after a failed Send.
+    Text FinalAddress() const { return Text(response_.finalUrl); }
     // Why the last Send failed (kNone after a whole response).
     TransferFailure LastFailure() const { return response_.failure; }
 

@@ -19,7 +19,3 @@ std::optional<WebAddress> SplitWebAddress(std::string_view url);
 
 // Whether two addresses reach the same scheme, host and port (letter case ignored in the host).
 bool SameOrigin(const WebAddress& a, const WebAddress& b);
-
-// A redirect's Location resolved against the address that answered: absolute, scheme-relative
-// ("//host/..."), absolute path, query only, or a path relative to the base's folder.
-std::string ResolveLocation(std::string_view base, std::string_view location);

@@ -116,6 +116,7 @@ Bytes TakeResponse(const RequestClient& client, const WebRequestOptions& options
     const Text responseHeaders = client.GetAllResponseHeaders();
     if (options.responseHeaders) *options.responseHeaders = responseHeaders;
     if (options.status) *options.status = client.Status();
+    if (options.finalAddress) *options.finalAddress = client.FinalAddress();
     Text returnedCookies = CollectResponseCookies(responseHeaders);
     if (options.mergeCookies && options.cookies) {
         returnedCookies = MergeCookies(*options.cookies, returnedCookies);

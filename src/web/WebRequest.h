@@ -39,6 +39,8 @@ struct WebRequestOptions {
     bool mergeCookies = true;
     bool addDefaultHeaders = true;
     bool normalizeHeaderCase = true;
+    // out: the escaped address that gave the response, after redirects; "" when none came.
+    Text* finalAddress = nullptr;
 };
 
 // Performs one HTTP(S) request and returns the response body (empty on any failure). Never

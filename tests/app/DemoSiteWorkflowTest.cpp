@@ -40,9 +40,9 @@ class DemoSiteWorkflowTest : public WorkflowTest {
     }
 
     // Collect, Download and Merge through the window's buttons, on the address box as it stands.
-    void CollectDownloadAndMerge() {
+    void CollectDownloadAndMerge(int rows = kDemoChapters) {
         Press("按钮_采集");
-        ASSERT_TRUE(PumpUntil([] { return ListRowCount() == kDemoChapters; }, kWorkflowLimit));
+        ASSERT_TRUE(PumpUntil([rows] { return ListRowCount() == rows; }, kWorkflowLimit));
         ASSERT_TRUE(WaitForWorkflowThreads(std::chrono::seconds(5)));
         EXPECT_EQ(GetNovelTitle(), Text(demo::NovelTitle()));
         Press("按钮_下载");
@@ -102,6 +102,25 @@ TEST_F(DemoSiteWorkflowTest, TheThreeButtonsGiveTheDemoNovelAlsoWhenChaptersFail
               3);
     EXPECT_GT(faults, 0);
     EXPECT_EQ(chapters, kDemoChapters + faults);
+}
+
+// A program built for 127.0.0.1 reads the demo site on 127.0.0.2 in the forms other sites use:
+// each gives the same novel, every chapter fetched from the catalogue's host.
+TEST_F(DemoSiteWorkflowTest, OtherSitesFormsGiveTheSameNovel) {
+    constexpr int kLatest = 9;
+    SetCurrentSettings({Text("http://127.0.0.1:9"), kGroup});  // nothing listens there
+    OpenWorkflowWindow();
+    for (const char* links : {"folder", "scheme"}) {
+        SCOPED_TRACE(links);
+        DemoSiteProcess site(NC_DEMO_SITE_PATH, {"--host", "127.0.0.2", "--links", links,
+                                                 "--encoding", "utf-8", "--latest", "9"});
+        ASSERT_TRUE(site.IsServing()) << site.StartLine();
+        RemoveDemoNovelFiles();
+        window()->AddressBox()->setText(DisplayString(Text(site.CatalogueUrl())));
+        CollectDownloadAndMerge(kDemoChapters + kLatest);
+        ExpectTheDemoNovel();
+        EXPECT_EQ(Stats(site), "requests 131 chapters 129 faults 0\n");
+    }
 }
 
 }  // namespace

@@ -103,6 +103,27 @@ TEST_F(MergeNovelTest, NovelFileHoldsEveryChapterInListOrderOrIsRefused) {
     }
 }
 
+// A catalogue that lists its newest chapters above the full list: the rows named again further
+// down are left out, the rest merge in reading order, and the log says how many were left out.
+TEST_F(MergeNovelTest, RowsListedAgainFurtherDownAreLeftOut) {
+    const char* const addresses[] = {"http://s/4", "http://s/5", "http://s/1",
+                                     "http://s/2", "http://s/3", "http://s/4",
+                                     "http://s/5", "",           ""};
+    const int count = static_cast<int>(std::size(addresses));
+    ListAppendFilledRows(count, [&](int row) {
+        return ListRow{ToText(row), addresses[row], kMarkDone, ToText(row)};
+    });
+    for (int row = 0; row < count; ++row) {
+        WriteTestFile(ChapterFile(row), std::string(1, static_cast<char>('a' + row)));
+    }
+    EXPECT_EQ(MergeAndWait(), Text(kMergeDone));
+    const std::string separator = "\r\n\r\n";
+    EXPECT_EQ(FileBytes(NovelFile()), separator + "c" + separator + "d" + separator + "e" +
+                                          separator + "f" + separator + "g" + separator + "h" +
+                                          separator + "i");
+    EXPECT_EQ(LogLineCount(expected::kTwoRepeatsLeftOut), 1);
+}
+
 TEST_F(MergeNovelTest, MergingTwiceGivesTheSameFile) {
     PutChapters({kMarkDone, kMarkDone}, {"\r\n\r\none\r\n\r\ntext", "\r\n\r\ntwo\r\n\r\nmore"});
     EXPECT_EQ(MergeAndWait(), Text(kMergeDone));

@@ -67,9 +67,17 @@ int WorkflowTest::AddBook(const Text& title, int chapters) {
 }
 
 void WorkflowTest::CollectBook(int book, int chapters) {
-    window()->AddressBox()->setText(DisplayString(site.CatalogueUrl(book)));
+    CollectBookOf(site, book, chapters);
+}
+
+void WorkflowTest::CollectBookOf(const NovelSite& source, int book, int rows) {
+    CollectAddress(source.CatalogueUrl(book), rows);
+}
+
+void WorkflowTest::CollectAddress(const Text& address, int rows) {
+    window()->AddressBox()->setText(DisplayString(address));
     Press("按钮_采集");
-    ASSERT_TRUE(PumpUntil([&] { return ListRowCount() == chapters; }));
+    ASSERT_TRUE(PumpUntil([&] { return ListRowCount() == rows; }));
     ASSERT_TRUE(WaitForWorkflowThreads(std::chrono::seconds(5)));
 }
 
@@ -94,8 +102,9 @@ Text WorkflowTest::ChapterAddress(int book, int chapter) const {
     return ConcatText(site.BaseUrl(), NovelSite::ChapterHref(book, chapter));
 }
 
-Text ExpectedChapterFile(const Text& name, int chapter) {
-    return ConcatText("\r\n\r\n", name, "\r\n\r\n", NovelSite::CleanedChapterContent(chapter));
+Text ExpectedChapterFile(const Text& name, int chapter, PageEncoding encoding) {
+    return ConcatText("\r\n\r\n", name, "\r\n\r\n",
+                      NovelSite::CleanedChapterContent(chapter, encoding));
 }
 
 int QueuedRowCount() {

@@ -23,6 +23,10 @@ class WorkflowTest : public WindowTest {
     int AddBook(const Text& title, int chapters);
     // Collects a book through the window: fills the address box, presses 采集, waits for its rows.
     void CollectBook(int book, int chapters);
+    // The same with a book of another site, which lists `rows` links.
+    void CollectBookOf(const NovelSite& source, int book, int rows);
+    // The same with the catalogue at `address`.
+    void CollectAddress(const Text& address, int rows);
     // Fills the list directly with rows of a book of the site, each with the given status mark.
     void FillRows(int book, const std::vector<const char*>& marks);
     // Presses one of the window's buttons by its control name (UTF-8).
@@ -40,7 +44,7 @@ class WorkflowTest : public WindowTest {
 };
 
 // Exact contents the workflows produce.
-Text ExpectedChapterFile(const Text& name, int chapter);
+Text ExpectedChapterFile(const Text& name, int chapter, PageEncoding encoding = PageEncoding::Gbk);
 
 // The chapter queue's state, read under the queue's own lock.
 int QueuedRowCount();

@@ -7,8 +7,9 @@
 #include <string_view>
 #include <vector>
 
-// Test servers on 127.0.0.1 with ephemeral ports: an HTTP(S) server whose answers the test
-// chooses and which records every request it receives, and a minimal HTTP proxy.
+// Test servers on 127.0.0.1 (or another loopback address, such as 127.0.0.2) with ephemeral ports:
+// an HTTP(S) server whose answers the test chooses and which records every request it receives, and
+// a minimal HTTP proxy.
 namespace loopback {
 
 struct HeaderField {
@@ -56,15 +57,17 @@ enum class Certificate {
 
 class LoopbackServer {
   public:
+    // host: the loopback address to listen on, "127.0.0.1" or another of 127.0.0.0/8.
     explicit LoopbackServer(Scheme scheme = Scheme::Http,
-                            Certificate certificate = Certificate::SelfSigned);
+                            Certificate certificate = Certificate::SelfSigned,
+                            std::string host = "127.0.0.1");
     ~LoopbackServer();  // stops the server, ends stalls, joins its threads
     LoopbackServer(const LoopbackServer&) = delete;
     LoopbackServer& operator=(const LoopbackServer&) = delete;
 
     bool IsRunning() const;
     int Port() const;
-    std::string BaseUrl() const;                   // "http://127.0.0.1:PORT" (or https)
+    std::string BaseUrl() const;                   // "http://HOST:PORT" (or https)
     std::string Url(std::string_view path) const;  // BaseUrl() + path
 
     // Answers for an exact path (query ignored); HandleAll answers every other path (default:

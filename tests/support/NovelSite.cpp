@@ -8,11 +8,16 @@
 
 #include "rate_limit/TokenBucket.h"
 #include "support/LoopbackServer.h"
+#include "text/GbkConversion.h"
 
 namespace {
 
-constexpr char kChapterWord[] = "\xB5\xDA";  // 第
-constexpr char kChapterEnd[] = "\xD5\xC2";   // 章
+constexpr char kChapterWord[] = "\xB5\xDA";                             // 第
+constexpr char kChapterEnd[] = "\xD5\xC2";                              // 章
+constexpr char kLatestChapters[] = "\xD7\xEE\xD0\xC2\xD5\xC2\xBD\xDA";  // 最新章节
+constexpr char kAllChapters[] = "\xD5\xFD\xCE\xC4";                     // 正文
+constexpr char kOutsideGbk[] = "\xF0\x9F\x98\x80";                      // U+1F600
+constexpr char kOutsideGbkReference[] = "&#128512;";
 // Name endings: 嘰 (second byte 0x5C), 丟 (second byte "G"), 龙, and an entity left undecoded.
 constexpr const char* kNameEndings[] = {"\x87\x5C", "\x81\x47", "\xC1\xFA", "A&amp;B"};
 
@@ -54,8 +59,32 @@ std::string EntryLine(const std::string& href, const std::string& name, EntryFor
     return "<dd><a href=\"" + href + "\" target=\"_blank\">" + name + "</a></dd>";
 }
 
-std::string BuildCatalogue(int id, const SiteBook& book) {
+// The href of a chapter in the catalogue's link form; ownSite is "http://host:port" of the
+// catalogue's own site.
+std::string ChapterLink(int id, int chapter, const CatalogueForm& form,
+                        const std::string& ownSite) {
+    const std::string rootRelative = NovelSite::ChapterHref(id, chapter).Str();
+    const std::string& site = form.chapterSite.empty() ? ownSite : form.chapterSite;
+    switch (form.links) {
+        case LinkForm::FolderRelative:
+            return std::to_string(chapter) + ".html";
+        case LinkForm::Absolute:
+            return site + rootRelative;
+        case LinkForm::SchemeRelative:
+            return site.substr(site.find("//")) + rootRelative;
+        case LinkForm::RootRelative:
+            break;
+    }
+    return rootRelative;
+}
+
+std::string BuildCatalogue(int id, const SiteBook& book, const std::string& ownSite) {
     const CatalogueForm& form = book.catalogue;
+    const auto entry = [&](std::size_t i) {
+        return EntryLine(ChapterLink(id, static_cast<int>(i), form, ownSite),
+                         book.chapters[i].name.Str(), book.chapters[i].form) +
+               LineEnd(form);
+    };
     const std::string end = LineEnd(form);
     std::string page = "<!DOCTYPE html>" + end + "<html>" + end + "<head>" + end +
                        "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=gbk\"/>" +
@@ -67,23 +96,39 @@ std::string BuildCatalogue(int id, const SiteBook& book) {
     page += "<title>" + book.title.Str() + "</title>" + end + "</head>" + end + "<body>" + end +
             "<dl>" + end + "<dt>" + book.title.Str() + "</dt>" + end;
     page.reserve(page.size() + book.chapters.size() * 80);
-    for (std::size_t i = 0; i < book.chapters.size(); ++i) {
-        const SiteChapter& chapter = book.chapters[i];
-        page += EntryLine(NovelSite::ChapterHref(id, static_cast<int>(i)).Str(), chapter.name.Str(),
-                          chapter.form) +
-                end;
+    if (form.latestChapters > 0) {
+        page += std::string("<dt>") + kLatestChapters + "</dt>" + end;
+        const std::size_t count = book.chapters.size();
+        for (std::size_t n = 0; n < count && n < static_cast<std::size_t>(form.latestChapters);
+             ++n) {
+            page += entry(count - 1 - n);
+        }
+        page += std::string("<dt>") + kAllChapters + "</dt>" + end;
     }
+    for (std::size_t i = 0; i < book.chapters.size(); ++i) page += entry(i);
     page += "</dl>" + end + "</body>" + end + "</html>" + end;
     return page;
 }
 
+bool IsUtf8(PageEncoding encoding) {
+    return encoding != PageEncoding::Gbk;
+}
+
+// GBK text in the page's encoding.
+std::string Encoded(const std::string& gbk, PageEncoding encoding) {
+    return IsUtf8(encoding) ? GbkToUtf8(Text(gbk)) : gbk;
+}
+
 std::string BuildChapterPage(const SiteChapter& chapter, int index, bool withContent,
-                             bool endsWithLf) {
-    std::string page = "<html>\r\n<head><title>" + chapter.name.Str() +
-                       "</title></head>\r\n<body>\r\n<h1>" + chapter.name.Str() + "</h1>\r\n";
+                             bool endsWithLf, PageEncoding encoding) {
+    const std::string meta =
+        encoding == PageEncoding::Utf8Meta ? "<meta charset=\"utf-8\">" : std::string();
+    std::string page = "<html>\r\n<head>" + meta + "<title>" +
+                       Encoded(chapter.name.Str(), encoding) + "</title></head>\r\n<body>\r\n<h1>" +
+                       Encoded(chapter.name.Str(), encoding) + "</h1>\r\n";
     if (withContent) {
-        page += "<div id=\"content\">" + NovelSite::ChapterContent(index).Str() +
-                (endsWithLf ? "</div>\n" : "</div>\r\n");
+        page += "<div id=\"content\">" + Encoded(NovelSite::ChapterContent(index).Str(), encoding) +
+                (IsUtf8(encoding) ? kOutsideGbk : "") + (endsWithLf ? "</div>\n" : "</div>\r\n");
     } else {
         page += "<div id=\"footer\">...</div>\r\n";
     }
@@ -101,10 +146,13 @@ loopback::Reply NotFound() {
     return reply;
 }
 
-loopback::Reply GbkPage(std::string body, int delayMs) {
+// A page built in `encoding` (a catalogue is built in GBK and converted here).
+loopback::Reply EncodedPage(std::string body, int delayMs, PageEncoding encoding) {
     loopback::Reply reply;
     reply.body = std::move(body);
-    reply.contentType = "text/html; charset=gbk";
+    reply.contentType = encoding == PageEncoding::Gbk          ? "text/html; charset=gbk"
+                        : encoding == PageEncoding::Utf8Header ? "text/html; charset=utf-8"
+                                                               : "text/html";
     reply.delay = std::chrono::milliseconds(delayMs);
     return reply;
 }
@@ -167,8 +215,23 @@ struct NovelSite::State {
     std::vector<Book> books;
     std::unique_ptr<TokenBucket> bucket;  // the rate limit; none when unlimited
     Refusal overLimit;
+    PageEncoding encoding = PageEncoding::Gbk;
     std::vector<ServedRequest> served;
     loopback::LoopbackServer server;
+
+    explicit State(std::string host)
+        : server(loopback::Scheme::Http, loopback::Certificate::SelfSigned, std::move(host)) {}
+
+    // The catalogue as served: in UTF-8 labelled by its meta tag, the tag says so.
+    std::string ServedCatalogue(const Book& book) const {
+        if (!IsUtf8(encoding)) return book.catalogue;
+        std::string page = GbkToUtf8(Text(book.catalogue));
+        if (encoding == PageEncoding::Utf8Meta) {
+            const std::size_t label = page.find("charset=gbk");
+            if (label != std::string::npos) page.replace(label, 11, "charset=utf-8");
+        }
+        return page;
+    }
 
     loopback::Reply Answer(const loopback::RecordedRequest& request) {
         int id = 0;
@@ -181,7 +244,7 @@ struct NovelSite::State {
         Book& book = books[static_cast<std::size_t>(id)];
         if (rest == "index.html") {
             ++book.catalogueRequests;
-            return GbkPage(book.catalogue, book.source.catalogue.delayMs);
+            return EncodedPage(ServedCatalogue(book), book.source.catalogue.delayMs, encoding);
         }
         const int index = ChapterIndex(rest);
         if (index < 0 || index >= static_cast<int>(book.source.chapters.size())) {
@@ -197,16 +260,16 @@ struct NovelSite::State {
         if (overTheLimit) return RefusalReply(overLimit);
         const bool withContent = earlier >= faults.missingContentRequests;
         loopback::Reply page =
-            GbkPage(BuildChapterPage(book.source.chapters[static_cast<std::size_t>(index)], index,
-                                     withContent, faults.contentEndsWithLf),
-                    StallFor(faults, earlier));
+            EncodedPage(BuildChapterPage(book.source.chapters[static_cast<std::size_t>(index)],
+                                         index, withContent, faults.contentEndsWithLf, encoding),
+                        StallFor(faults, earlier), encoding);
         page.resetConnection = earlier < faults.resetRequests;
         page.closeMidBody = earlier < faults.truncatedRequests;
         return page;
     }
 };
 
-NovelSite::NovelSite() : state_(std::make_unique<State>()) {
+NovelSite::NovelSite(std::string host) : state_(std::make_unique<State>(std::move(host))) {
     state_->server.HandleAll([state = state_.get()](const loopback::RecordedRequest& request) {
         return state->Answer(request);
     });
@@ -225,7 +288,7 @@ Text NovelSite::BaseUrl() const {
 int NovelSite::AddBook(SiteBook book) {
     std::lock_guard lock(state_->mutex);
     const int id = static_cast<int>(state_->books.size());
-    std::string catalogue = BuildCatalogue(id, book);
+    std::string catalogue = BuildCatalogue(id, book, state_->server.BaseUrl());
     state_->books.push_back({std::move(book), std::move(catalogue), {}, {}, 0});
     return id;
 }
@@ -234,7 +297,7 @@ void NovelSite::SetCatalogueForm(int book, const CatalogueForm& form) {
     std::lock_guard lock(state_->mutex);
     State::Book& entry = state_->books.at(static_cast<std::size_t>(book));
     entry.source.catalogue = form;
-    entry.catalogue = BuildCatalogue(book, entry.source);
+    entry.catalogue = BuildCatalogue(book, entry.source, state_->server.BaseUrl());
 }
 
 Text NovelSite::CatalogueUrl(int book) const {
@@ -261,9 +324,19 @@ Text NovelSite::ChapterContent(int chapter) {
     return Text(std::move(served));
 }
 
-Text NovelSite::CleanedChapterContent(int chapter) {
+void NovelSite::Redirect(const std::string& path, const std::string& to) {
+    state_->server.Redirect(path, to);
+}
+
+void NovelSite::SetEncoding(PageEncoding encoding) {
+    std::lock_guard lock(state_->mutex);
+    state_->encoding = encoding;
+}
+
+Text NovelSite::CleanedChapterContent(int chapter, PageEncoding encoding) {
     std::string cleaned;
     for (const ContentPiece& piece : ContentPieces(chapter)) cleaned += piece.cleaned;
+    if (IsUtf8(encoding)) cleaned += kOutsideGbkReference;
     return Text(std::move(cleaned));
 }
 

@@ -2,15 +2,16 @@
 
 #include <chrono>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "rate_limit/Refusal.h"
 #include "text/Text.h"
 
-// A loopback novel site on 127.0.0.1 (ephemeral port) serving GBK catalogue and chapter pages
-// with CRLF line ends, for the workflow tests and benchmarks. Books are added at any time; each
-// has a catalogue at "/Book/<id>/index.html" and chapter pages at "/Book/<id>/<index>.html".
-// All settings and counters are thread-safe.
+// A loopback novel site on 127.0.0.1 or another loopback address (ephemeral port) serving GBK or
+// UTF-8 catalogue and chapter pages with CRLF line ends, for the workflow tests and benchmarks.
+// Books are added at any time; each has a catalogue at "/Book/<id>/index.html" and chapter pages at
+// "/Book/<id>/<index>.html". All settings and counters are thread-safe.
 
 // How one catalogue entry is written.
 enum class EntryForm {
@@ -18,6 +19,21 @@ enum class EntryForm {
     Capitals,     // <DD><A HREF="..." TARGET="_blank">name</A></DD>
     OtherOrder,   // <dd><a target="_blank" href="...">name</a></dd>
     OtherTarget,  // <dd><a href="..." target="_self">name</a></dd>
+};
+
+// How the catalogue writes a chapter's link.
+enum class LinkForm {
+    RootRelative,    // "/Book/<id>/<index>.html"
+    FolderRelative,  // "<index>.html", beside the catalogue "/Book/<id>/index.html"
+    Absolute,        // "http://<host:port>/Book/<id>/<index>.html"
+    SchemeRelative,  // "//<host:port>/Book/<id>/<index>.html"
+};
+
+// How the site's pages are encoded and labelled.
+enum class PageEncoding {
+    Gbk,         // GBK, labelled "gbk" in the Content-Type header and in a meta tag
+    Utf8Header,  // UTF-8, labelled in the header only (the meta tag still says "gbk")
+    Utf8Meta,    // UTF-8, labelled in a meta tag only (the header names no charset)
 };
 
 struct SiteChapter {
@@ -30,6 +46,11 @@ struct CatalogueForm {
     bool lfOnly = false;            // lines end in "\n" instead of "\r\n"
     bool spaceBeforeSlash = false;  // the title tag ends ' />' instead of '/>'
     int delayMs = 0;                // the server waits this long before answering
+    LinkForm links = LinkForm::RootRelative;
+    // "http://host:port" of the site that serves the chapters, for the absolute and
+    // scheme-relative forms; empty: this site.
+    std::string chapterSite{};
+    int latestChapters = 0;  // a block of the newest N chapters, newest first, above the list
 };
 
 struct SiteBook {
@@ -74,13 +95,13 @@ Text SampleTitle();
 
 class NovelSite {
   public:
-    NovelSite();
+    explicit NovelSite(std::string host = "127.0.0.1");
     ~NovelSite();
     NovelSite(const NovelSite&) = delete;
     NovelSite& operator=(const NovelSite&) = delete;
 
     bool IsRunning() const;
-    // "http://127.0.0.1:<port>", no trailing "/": the site base address for the workflows.
+    // "http://<host>:<port>", no trailing "/": the site base address for the workflows.
     Text BaseUrl() const;
 
     // Adds a book and returns its id (0, 1, ...).
@@ -93,11 +114,16 @@ class NovelSite {
     Text CataloguePage(int book) const;
 
     void SetChapterFaults(int book, int chapter, const ChapterFaults& faults);
+    // Answers `path` with a 302 to `to` (an address of this site or another).
+    void Redirect(const std::string& path, const std::string& to);
+    // Pages served from now on, catalogues and chapters, are encoded and labelled so.
+    void SetEncoding(PageEncoding encoding);
     // The content block of a chapter page as served (between the block's tags): it holds
     // "&nbsp;", "<br />", "</p>", "&lt;/p&gt;" and an opening "<p>".
     static Text ChapterContent(int chapter);
-    // The content after the four cleanings of the download worker.
-    static Text CleanedChapterContent(int chapter);
+    // The content after the four cleanings of the download worker. A UTF-8 chapter ends in a
+    // character GBK lacks (U+1F600), which the worker writes as "&#128512;".
+    static Text CleanedChapterContent(int chapter, PageEncoding encoding = PageEncoding::Gbk);
 
     // Limits every later chapter request; a limit with perSecond 0 lifts it.
     void SetRateLimit(const RateLimit& limit);

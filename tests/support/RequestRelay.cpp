@@ -16,12 +16,12 @@ constexpr std::string_view kTunnelOpen = "HTTP/1.1 200 Connection established\r\
 }  // namespace
 
 RequestRelay::RequestRelay(Mode mode, int targetPort, bool recordRequests,
-                           std::string requiredProxyAuthorization)
+                           std::string requiredProxyAuthorization, const std::string& listenHost)
     : mode_(mode),
       targetPort_(targetPort),
       recordRequests_(recordRequests),
       requiredProxyAuthorization_(std::move(requiredProxyAuthorization)) {
-    listener_ = ListenOnLoopback(port_);
+    listener_ = ListenOnLoopback(port_, listenHost.c_str());
     if (listener_.IsOpen()) acceptThread_ = std::thread([this] { AcceptLoop(); });
 }
 

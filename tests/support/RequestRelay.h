@@ -26,8 +26,11 @@ class RequestRelay {
   public:
     enum class Mode { Front, Proxy };
 
+    // listenHost: the loopback address clients reach the relay on; it reaches its targets on
+    // 127.0.0.1.
     RequestRelay(Mode mode, int targetPort, bool recordRequests,
-                 std::string requiredProxyAuthorization = {});
+                 std::string requiredProxyAuthorization = {},
+                 const std::string& listenHost = "127.0.0.1");
     ~RequestRelay();  // closes every connection and joins every thread
     RequestRelay(const RequestRelay&) = delete;
     RequestRelay& operator=(const RequestRelay&) = delete;

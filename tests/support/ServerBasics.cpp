@@ -21,7 +21,7 @@ Handler ServerBasics::HandlerFor(const std::string& target) const {
 
 std::string LoopbackServer::BaseUrl() const {
     const char* name = BasicsOf(*impl_).scheme == Scheme::Https ? "https" : "http";
-    return std::string(name) + "://127.0.0.1:" + std::to_string(Port());
+    return std::string(name) + "://" + BasicsOf(*impl_).host + ":" + std::to_string(Port());
 }
 
 std::string LoopbackServer::Url(std::string_view path) const {

@@ -12,9 +12,10 @@ namespace loopback {
 // handlers that choose each answer. Each platform's LoopbackServer::Impl derives from it.
 class ServerBasics {
   public:
-    explicit ServerBasics(Scheme kind) : scheme(kind) {}
+    ServerBasics(Scheme kind, std::string address) : scheme(kind), host(std::move(address)) {}
 
     const Scheme scheme;
+    const std::string host;  // the loopback address listened on
 
     void SetHandler(const std::string& path, Handler handler);
     void SetFallback(Handler handler);

@@ -42,8 +42,8 @@ class WakePipe {
     int fds_[2] = {-1, -1};
 };
 
-// A socket listening on 127.0.0.1 at an ephemeral port, and that port.
-Socket ListenOnLoopback(int& port);
+// A socket listening on host (127.0.0.1 unless given) at an ephemeral port, and that port.
+Socket ListenOnLoopback(int& port, const char* host = "127.0.0.1");
 Socket ConnectToLoopback(int port);
 // Turns Nagle's algorithm off: small writes of a request-response exchange go out at once.
 void SendPromptly(const Socket& socket);

@@ -107,7 +107,7 @@ TEST(DemoSiteTest, HelpListsEveryOption) {
          {"--port", "--chapters", "--delay-ms", "--missing-content-percent", "--reset-percent",
           "--truncate-percent", "--stall-percent", "--stall-ms", "--error-percent", "--seed",
           "--limit-per-second", "--limit-burst", "--limit-status", "--retry-after",
-          "--retry-after-form"}) {
+          "--retry-after-form", "--host", "--links", "--encoding", "--latest"}) {
         EXPECT_THAT(help.out, HasSubstr(option));
     }
 }
@@ -130,6 +130,10 @@ TEST(DemoSiteTest, ABadCommandLineGivesOneLineAndStatusTwo) {
         {"--limit-status", "500"},  // between 429 and 503, yet neither
         {"--limit-burst", "0"},
         {"--retry-after-form", "http"},
+        {"--host", "10.0.0.1"},  // no loopback address
+        {"--host", "127.0.0.256"},
+        {"--links", "relative"},
+        {"--encoding", "big5"},
     };
     for (const auto& arguments : cases) {
         const Finished run = RunToEnd(arguments);

@@ -35,25 +35,11 @@ TEST(WebAddress, SplitsWhatAConnectionNeeds) {
     }
 }
 
-TEST(WebAddress, OriginsAndRedirectLocations) {
+TEST(WebAddress, SameOrigin) {
     EXPECT_TRUE(SameOrigin(*SplitWebAddress("http://A.example/x"),
                            *SplitWebAddress("http://a.EXAMPLE:80/y")));
     EXPECT_FALSE(SameOrigin(*SplitWebAddress("http://a/x"), *SplitWebAddress("https://a/x")));
     EXPECT_FALSE(SameOrigin(*SplitWebAddress("http://a/x"), *SplitWebAddress("http://a:81/x")));
-
-    const std::string base = "http://h:1/dir/page?q=1#f";
-    struct Case {
-        const char* location;
-        const char* expected;
-    } const cases[] = {
-        {"https://other/x", "https://other/x"},    {"//other/x", "http://other/x"},
-        {"/root?a", "http://h:1/root?a"},          {"?b=2", "http://h:1/dir/page?b=2"},
-        {"next.html", "http://h:1/dir/next.html"}, {"#g", "http://h:1/dir/page?q=1#g"},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(ResolveLocation(base, c.location), c.expected) << c.location;
-    }
-    EXPECT_EQ(ResolveLocation("http://h", "a"), "http://h/a");
 }
 
 }  // namespace

@@ -255,16 +255,22 @@ TEST_F(WebRequestTest, RedirectsFollowedUnlessTurnedOff) {
     server_.Redirect("/from", "/page");
     int status = 0;
     Text responseHeaders;
-    EXPECT_EQ(AsString(WebRequest(Url("/from"),
-                                  {.responseHeaders = &responseHeaders, .status = &status})),
+    Text finalAddress;
+    EXPECT_EQ(AsString(WebRequest(Url("/from"), {.responseHeaders = &responseHeaders,
+                                                 .status = &status,
+                                                 .finalAddress = &finalAddress})),
               "page body");
     EXPECT_EQ(status, 200);
+    EXPECT_EQ(finalAddress.Str(), Url("/page"));
     EXPECT_EQ(responseHeaders.Str().find("Location"),
               std::string::npos);  // the final answer's only
 
-    WebRequest(Url("/from"),
-               {.responseHeaders = &responseHeaders, .status = &status, .noRedirect = true});
+    WebRequest(Url("/from"), {.responseHeaders = &responseHeaders,
+                              .status = &status,
+                              .noRedirect = true,
+                              .finalAddress = &finalAddress});
     EXPECT_EQ(status, 302);
+    EXPECT_EQ(finalAddress.Str(), Url("/from"));
     EXPECT_NE(responseHeaders.Str().find("Location: /page"), std::string::npos);
     EXPECT_EQ(server_.LastRequest().path, "/from");
 }

@@ -15,6 +15,7 @@ constexpr char kTitle[] = "\xC7\xE0\xB5\xC6\xD2\xB9\xD3\xEA\xC2\xBC";  // 青灯
 constexpr char kChapterWord[] = "\xB5\xDA";                            // 第
 constexpr char kChapterEnd[] = "\xD5\xC2";                             // 章
 constexpr char kMainText[] = "\xD5\xFD\xCE\xC4";                       // 正文
+constexpr char kLatest[] = "\xD7\xEE\xD0\xC2\xD5\xC2\xBD\xDA";         // 最新章节
 // 本章内容正在整理，请稍后再来。
 constexpr char kNotReady[] =
     "\xB1\xBE\xD5\xC2\xC4\xDA\xC8\xDD\xD5\xFD\xD4\xDA\xD5\xFB\xC0\xED\xA3\xAC\xC7\xEB\xC9\xD4\xBA"
@@ -119,15 +120,22 @@ std::string NovelFile(int count) {
     return novel;
 }
 
-std::string CataloguePage(int count) {
+std::string CataloguePage(int count, const CatalogueLayout& layout) {
     std::string page = PageHead(kTitle) + "<meta property=\"og:title\" content=\"" + kTitle +
-                       "\"/>\r\n</head>\r\n<body>\r\n<h1>" + kTitle + "</h1>\r\n<dl>\r\n<dt>" +
-                       kTitle + " " + kMainText + "</dt>\r\n";
-    page.reserve(page.size() + static_cast<std::size_t>(count > 0 ? count : 0) * 72 + 40);
-    for (int chapter = 0; chapter < count; ++chapter) {
-        page += "<dd><a href=\"" + ChapterHref(chapter) + "\" target=\"_blank\">" +
-                ChapterName(chapter) + "</a></dd>\r\n";
+                       "\"/>\r\n</head>\r\n<body>\r\n<h1>" + kTitle + "</h1>\r\n<dl>\r\n";
+    const auto entry = [&layout](int chapter) {
+        return "<dd><a href=\"" + layout.linkFolder + std::to_string(chapter) +
+               ".html\" target=\"_blank\">" + ChapterName(chapter) + "</a></dd>\r\n";
+    };
+    if (layout.latest > 0) {
+        page += std::string("<dt>") + kTitle + " " + kLatest + "</dt>\r\n";
+        for (int chapter = count - 1; chapter >= 0 && chapter >= count - layout.latest; --chapter) {
+            page += entry(chapter);
+        }
     }
+    page += std::string("<dt>") + kTitle + " " + kMainText + "</dt>\r\n";
+    page.reserve(page.size() + static_cast<std::size_t>(count > 0 ? count : 0) * 72 + 40);
+    for (int chapter = 0; chapter < count; ++chapter) page += entry(chapter);
     return page + "</dl>\r\n</body>\r\n</html>\r\n";
 }
 

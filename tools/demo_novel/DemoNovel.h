@@ -32,8 +32,16 @@ std::string ChapterFile(int chapter);
 // The novel file that Merge writes from chapters 0 to count - 1: each chapter file after CRLF CRLF.
 std::string NovelFile(int count);
 
+// How a catalogue is laid out beyond its chapter entries.
+struct CatalogueLayout {
+    // What stands before "<chapter>.html" in each link: the site's own "/Book/0/618/", "" for
+    // links beside the catalogue, "http://host:port/Book/0/618/" or "//host:port/Book/0/618/".
+    std::string linkFolder = "/Book/0/618/";
+    int latest = 0;  // a block of the newest chapters, newest first, above the full list
+};
+
 // The catalogue page listing chapters 0 to count - 1.
-std::string CataloguePage(int count);
+std::string CataloguePage(int count, const CatalogueLayout& layout = {});
 // A chapter page; without content it says the chapter is not ready and has no content block.
 std::string ChapterPage(int chapter, bool withContent);
 // Where the content block's text begins in a chapter page; npos when it has none.

@@ -8,7 +8,7 @@
 namespace {
 
 constexpr std::chrono::seconds kStartLimit{20};
-constexpr char kAddressStart[] = "serving http://127.0.0.1:";
+constexpr char kAddressStart[] = "serving ";
 
 std::vector<std::string> WithFreePort(std::vector<std::string> options) {
     if (std::find(options.begin(), options.end(), "--port") == options.end()) {
@@ -17,13 +17,21 @@ std::vector<std::string> WithFreePort(std::vector<std::string> options) {
     return options;
 }
 
-// The port named by the start line, or 0.
-int PortOf(const std::string& line) {
+// "http://host:port" as the start line names it, or "" when it names none.
+std::string BaseUrlOf(const std::string& line) {
     const std::size_t at = line.find(kAddressStart);
-    if (at == std::string::npos) return 0;
-    const char* begin = line.data() + at + std::string_view(kAddressStart).size();
+    if (at == std::string::npos) return {};
+    const std::size_t begin = at + std::string_view(kAddressStart).size();
+    const std::size_t end = line.find('/', line.find("://", begin) + 3);
+    return end == std::string::npos ? std::string() : line.substr(begin, end - begin);
+}
+
+// The port of "http://host:port", or 0.
+int PortOf(const std::string& baseUrl) {
+    const std::size_t colon = baseUrl.rfind(':');
+    if (colon == std::string::npos) return 0;
     int port = 0;
-    std::from_chars(begin, line.data() + line.size(), port);
+    std::from_chars(baseUrl.data() + colon + 1, baseUrl.data() + baseUrl.size(), port);
     return port;
 }
 
@@ -34,12 +42,13 @@ DemoSiteProcess::DemoSiteProcess(const std::string& programPath,
     : process_(programPath, WithFreePort(options)) {
     if (auto line = process_.ReadLine(kStartLimit)) {
         startLine_ = std::move(*line);
-        port_ = PortOf(startLine_);
+        baseUrl_ = BaseUrlOf(startLine_);
+        port_ = PortOf(baseUrl_);
     }
 }
 
 std::string DemoSiteProcess::BaseUrl() const {
-    return "http://127.0.0.1:" + std::to_string(port_);
+    return baseUrl_;
 }
 
 std::string DemoSiteProcess::CatalogueUrl() const {

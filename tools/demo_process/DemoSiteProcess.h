@@ -15,7 +15,8 @@ class DemoSiteProcess {
     bool IsServing() const { return port_ > 0; }
     int Port() const { return port_; }
     const std::string& StartLine() const { return startLine_; }
-    // "http://127.0.0.1:PORT": the site base address to build the program for.
+    // "http://HOST:PORT" as the start line names it: the site base address to build the
+    // program for.
     std::string BaseUrl() const;
     std::string CatalogueUrl() const;
     ChildProcess& Process() { return process_; }
@@ -23,5 +24,6 @@ class DemoSiteProcess {
   private:
     ChildProcess process_;
     std::string startLine_;
+    std::string baseUrl_;
     int port_ = 0;
 };

@@ -1,7 +1,9 @@
 #include "DemoSiteOptions.h"
 
 #include <charconv>
+#include <cstdio>
 #include <string_view>
+#include <utility>
 
 namespace {
 
@@ -25,6 +27,7 @@ struct NumberOption {
 constexpr NumberOption kNumberOptions[] = {
     {"--port", 0, 65535, &DemoSiteOptions::port, nullptr, nullptr},
     {"--chapters", 0, kMaxChapters, &DemoSiteOptions::chapters, nullptr, nullptr},
+    {"--latest", 0, kMaxChapters, &DemoSiteOptions::latest, nullptr, nullptr},
     {"--delay-ms", 0, kMaxMilliseconds, &DemoSiteOptions::delayMs, nullptr, nullptr},
     {"--stall-ms", 0, kMaxMilliseconds, &DemoSiteOptions::stallMs, nullptr, nullptr},
     {"--missing-content-percent", 0, 100, nullptr, &FaultPercents::missingContent, nullptr},
@@ -64,6 +67,37 @@ std::string SetOption(std::string_view name, std::string_view value, DemoSiteOpt
         if (ReadNumber(value, into.seed)) return {};
         return "--seed takes a whole number from 0 to 18446744073709551615, not \"" +
                std::string(value) + "\"";
+    }
+    if (name == "--host") {
+        unsigned a = 0, b = 0, c = 0, d = 0;
+        char end = 0;
+        const std::string text(value);
+        if (std::sscanf(text.c_str(), "%u.%u.%u.%u%c", &a, &b, &c, &d, &end) == 4 && a == 127 &&
+            b < 256 && c < 256 && d < 256) {
+            into.host = text;
+            return {};
+        }
+        return "--host takes a loopback address 127.x.y.z, not \"" + text + "\"";
+    }
+    if (name == "--links") {
+        constexpr std::pair<std::string_view, DemoLinks> kForms[] = {{"root", DemoLinks::Root},
+                                                                     {"folder", DemoLinks::Folder},
+                                                                     {"full", DemoLinks::Full},
+                                                                     {"scheme", DemoLinks::Scheme}};
+        for (const auto& [formName, form] : kForms) {
+            if (value == formName) {
+                into.links = form;
+                return {};
+            }
+        }
+        return "--links takes root, folder, full or scheme, not \"" + std::string(value) + "\"";
+    }
+    if (name == "--encoding") {
+        if (value == "gbk" || value == "utf-8") {
+            into.utf8 = value == "utf-8";
+            return {};
+        }
+        return "--encoding takes gbk or utf-8, not \"" + std::string(value) + "\"";
     }
     if (name == "--retry-after-form") {
         if (value == "seconds" || value == "date") {
@@ -130,13 +164,24 @@ ParsedOptions ParseDemoSiteOptions(int argc, const char* const* argv) {
 
 std::string DemoSiteUsage() {
     return R"(Usage: novel-demo-site [options]
-Serves a generated demo novel (GBK pages, CRLF line ends) on 127.0.0.1 only: the catalogue at
-/Book/0/618/index.html, chapter pages at /Book/0/618/<n>.html, and at /stats one line
-"requests R chapters C faults F" (all requests, chapter requests, faults served).
+Serves a generated demo novel (GBK pages, CRLF line ends) on a loopback address only: the
+catalogue at /Book/0/618/index.html, chapter pages at /Book/0/618/<n>.html, and at /stats one
+line "requests R chapters C faults F" (all requests, chapter requests, faults served).
 
-  --port N                     port on 127.0.0.1 (default 8618; 0 picks a free port)
+  --host A                     loopback address to listen on (default 127.0.0.1; 127.0.0.2 is
+                               a second site beside a program built for 127.0.0.1)
+  --port N                     port (default 8618; 0 picks a free port)
   --chapters N                 chapter entries in the catalogue (default 120)
   --delay-ms N                 wait this long before answering every page (default 0)
+
+The forms other sites use; the novel the program merges is the same with each:
+  --links F                    how the catalogue links its chapters: root (default,
+                               "/Book/0/618/<n>.html"), folder ("<n>.html"), full
+                               ("http://host:port/Book/0/618/<n>.html") or scheme
+                               ("//host:port/Book/0/618/<n>.html")
+  --encoding E                 gbk (default) or utf-8: the pages' encoding, labelled in the
+                               Content-Type header and the meta tag
+  --latest N                   list the newest N chapters again above the full list (default 0)
 
 Faults, all off by default; percentages are whole numbers 0-100 of chapter requests, together
 at most 100:
@@ -162,7 +207,7 @@ A request limit on chapter requests, as nginx's limit_req keeps one (off by defa
                                seconds ahead
 
 At start one line goes to stdout:
-  novel-demo-site: serving http://127.0.0.1:PORT/Book/0/618/index.html (seed S)
+  novel-demo-site: serving http://HOST:PORT/Book/0/618/index.html (seed S)
 SIGINT or SIGTERM ends it. A bad option exits with status 2, a port that cannot be had with 1.
 )";
 }

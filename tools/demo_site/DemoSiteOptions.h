@@ -21,8 +21,20 @@ struct RequestLimit {
     bool retryAfterAsDate = false;  // send the wait as an HTTP date instead of delay-seconds
 };
 
+// How the catalogue writes its chapter links.
+enum class DemoLinks {
+    Root,    // "/Book/0/618/<n>.html"
+    Folder,  // "<n>.html", beside the catalogue
+    Full,    // "http://host:port/Book/0/618/<n>.html"
+    Scheme,  // "//host:port/Book/0/618/<n>.html"
+};
+
 struct DemoSiteOptions {
-    int port = 8618;  // 0: any free port
+    std::string host = "127.0.0.1";  // a loopback address, 127.x.y.z
+    int port = 8618;                 // 0: any free port
+    DemoLinks links = DemoLinks::Root;
+    bool utf8 = false;  // pages in UTF-8, labelled in the Content-Type header and the meta tag
+    int latest = 0;     // a block of the newest chapters above the full list
     int chapters = 120;
     int delayMs = 0;  // before every page
     FaultPercents faults;

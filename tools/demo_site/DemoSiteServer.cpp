@@ -14,14 +14,15 @@
 
 #include "ConnectionReset.h"
 #include "FaultPlan.h"
+#include "Utf8Pages.h"
 #include "demo_novel/DemoNovel.h"
 #include "rate_limit/Refusal.h"
 #include "rate_limit/TokenBucket.h"
 
 namespace {
 
-constexpr char kHost[] = "127.0.0.1";
-constexpr char kPageType[] = "text/html; charset=gbk";
+constexpr char kGbkPageType[] = "text/html; charset=gbk";
+constexpr char kUtf8PageType[] = "text/html; charset=utf-8";
 // Stalled and delayed answers each hold a server thread; ten clients and their retries fit.
 constexpr std::size_t kServerThreads = 64;
 // A short keep-alive wait lets Stop end idle connections within a second.
@@ -36,12 +37,12 @@ void ReuseAddressOnly(int socket) {
 
 // The whole page, sent up to the middle of the content block, then the connection closed; the
 // Content-Length header still promises the whole page.
-void SendTruncated(std::string page, httplib::Response& response) {
+void SendTruncated(std::string page, const char* pageType, httplib::Response& response) {
     const std::size_t content = demo::ContentOffset(page);
     const std::size_t cut = content + (page.size() - content) / 4;
     const std::size_t length = page.size();
     response.set_content_provider(
-        length, kPageType,
+        length, pageType,
         [page = std::move(page), cut](std::size_t offset, std::size_t, httplib::DataSink& sink) {
             if (offset >= cut) return false;
             return sink.write(page.data() + offset, cut - offset);
@@ -88,7 +89,6 @@ struct DemoSiteServer::State {
 
     explicit State(const DemoSiteOptions& chosen)
         : options(chosen),
-          catalogue(demo::CataloguePage(chosen.chapters)),
           chapterRequests(static_cast<std::size_t>(chosen.chapters), 0),
           bucket(BucketOf(chosen.limit)),
           overLimit(RefusalOf(chosen.limit)) {}
@@ -111,6 +111,17 @@ struct DemoSiteServer::State {
         return fault;
     }
 
+    // A page of the demo novel (GBK) as this site serves it.
+    std::string Served(const std::string& gbkPage) const {
+        return options.utf8 ? Utf8Page(gbkPage) : gbkPage;
+    }
+    const char* PageType() const { return options.utf8 ? kUtf8PageType : kGbkPageType; }
+    void SendPage(const std::string& gbkPage, httplib::Response& response) const {
+        response.set_content(Served(gbkPage), PageType());
+    }
+    // The catalogue in the chosen link form, once the port is known.
+    void BuildCatalogue();
+
     void Route();
     void AnswerCatalogue(httplib::Response& response);
     void AnswerChapter(const httplib::Request& request, httplib::Response& response);
@@ -122,7 +133,27 @@ void DemoSiteServer::State::Refuse(httplib::Response& response) {
     response.status = overLimit.status;
     const std::string retryAfter = RetryAfterValue(overLimit, std::chrono::system_clock::now());
     if (!retryAfter.empty()) response.set_header("Retry-After", retryAfter);
-    response.set_content(demo::UnavailablePage(), kPageType);
+    SendPage(demo::UnavailablePage(), response);
+}
+
+void DemoSiteServer::State::BuildCatalogue() {
+    const std::string site = "//" + options.host + ":" + std::to_string(port);
+    demo::CatalogueLayout layout;
+    layout.latest = options.latest;
+    switch (options.links) {
+        case DemoLinks::Folder:
+            layout.linkFolder.clear();
+            break;
+        case DemoLinks::Full:
+            layout.linkFolder = "http:" + site + layout.linkFolder;
+            break;
+        case DemoLinks::Scheme:
+            layout.linkFolder = site + layout.linkFolder;
+            break;
+        case DemoLinks::Root:
+            break;
+    }
+    catalogue = Served(demo::CataloguePage(options.chapters, layout));
 }
 
 void DemoSiteServer::State::Route() {
@@ -147,7 +178,7 @@ void DemoSiteServer::State::Route() {
 
 void DemoSiteServer::State::AnswerCatalogue(httplib::Response& response) {
     if (!Wait(options.delayMs)) return;
-    response.set_content(catalogue, kPageType);
+    response.set_content(catalogue, PageType());
 }
 
 void DemoSiteServer::State::AnswerChapter(const httplib::Request& request,
@@ -173,13 +204,13 @@ void DemoSiteServer::State::AnswerChapter(const httplib::Request& request,
             return;
         case Fault::Error:
             response.status = 503;
-            response.set_content(demo::UnavailablePage(), kPageType);
+            SendPage(demo::UnavailablePage(), response);
             return;
         case Fault::MissingContent:
-            response.set_content(demo::ChapterPage(chapter, false), kPageType);
+            SendPage(demo::ChapterPage(chapter, false), response);
             return;
         case Fault::Truncate:
-            SendTruncated(demo::ChapterPage(chapter, true), response);
+            SendTruncated(Served(demo::ChapterPage(chapter, true)), PageType(), response);
             return;
         case Fault::Stall:
             if (!Wait(options.stallMs)) return;
@@ -187,7 +218,7 @@ void DemoSiteServer::State::AnswerChapter(const httplib::Request& request,
         case Fault::None:
             break;
     }
-    response.set_content(demo::ChapterPage(chapter, true), kPageType);
+    SendPage(demo::ChapterPage(chapter, true), response);
 }
 
 void DemoSiteServer::State::AnswerStats(httplib::Response& response) {
@@ -209,14 +240,16 @@ DemoSiteServer::~DemoSiteServer() {
 std::string DemoSiteServer::Listen() {
     const int wanted = state_->options.port;
     errno = 0;
-    const int port = wanted == 0 ? state_->server.bind_to_any_port(kHost)
-                                 : (state_->server.bind_to_port(kHost, wanted) ? wanted : -1);
+    const std::string& host = state_->options.host;
+    const int port = wanted == 0 ? state_->server.bind_to_any_port(host)
+                                 : (state_->server.bind_to_port(host, wanted) ? wanted : -1);
     if (port > 0) {
         state_->port = port;
+        state_->BuildCatalogue();
         return {};
     }
     const int reason = errno;
-    std::string message = "cannot listen on " + std::string(kHost) + ":" + std::to_string(wanted);
+    std::string message = "cannot listen on " + host + ":" + std::to_string(wanted);
     if (reason == EADDRINUSE) return message + ": the port is already in use";
     return reason != 0 ? message + ": " + std::strerror(reason) : message;
 }

@@ -1,5 +1,5 @@
-// novel-demo-site: a generated demo novel on 127.0.0.1, for a first run of the program and for
-// soak runs with reproducible faults. See --help.
+// novel-demo-site: a generated demo novel on a loopback address, for a first run of the program and
+// for soak runs with reproducible faults. See --help.
 #include <pthread.h>
 #include <signal.h>
 
@@ -34,8 +34,8 @@ int Serve(const DemoSiteOptions& options) {
         return 1;
     }
     site.Start();
-    std::printf("%s: serving http://127.0.0.1:%d%s (seed %llu)\n", kProgram, site.Port(),
-                demo::kCataloguePath, static_cast<unsigned long long>(options.seed));
+    std::printf("%s: serving http://%s:%d%s (seed %llu)\n", kProgram, options.host.c_str(),
+                site.Port(), demo::kCataloguePath, static_cast<unsigned long long>(options.seed));
     std::fflush(stdout);
     int received = 0;
     sigwait(&stops, &received);

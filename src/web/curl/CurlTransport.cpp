@@ -326,11 +326,15 @@ TransferResult HttpTransport::Perform(const TransferRequest& request) {
         result.status = static_cast<int>(status);
         // An answer whose status line holds no status code is no HTTP response.
         if (result.status == 0) result.failure = TransferFailure::kCutShort;
+        const char* finalUrl = nullptr;
+        curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &finalUrl);
+        if (finalUrl) result.finalUrl = finalUrl;
     }
     if (result.failure != TransferFailure::kNone) {
         result.status = 0;
         result.headerLines.clear();
         result.body.clear();
+        result.finalUrl.clear();
     }
     return result;
 }

@@ -7,6 +7,7 @@
 #include "text/Text.h"
 #include "web/AddressEscaping.h"
 #include "web/HttpTransport.h"
+#include "web/ReferenceResolution.h"
 #include "web/WebAddress.h"
 #include "web/WebRequest.h"
 #include "web/winhttp/AsyncCall.h"
@@ -104,9 +105,12 @@ TransferResult HttpTransport::Perform(const TransferRequest& request) {
         HopAnswer answer = RunHop(session, hop);
         const bool follow =
             request.followRedirects && IsRedirect(answer.result.status) && !answer.location.empty();
-        if (!follow) return std::move(answer.result);
+        if (!follow) {
+            if (answer.result.failure == TransferFailure::kNone) answer.result.finalUrl = url;
+            return std::move(answer.result);
+        }
         if (redirects == kMaxRedirects) return Failed(TransferFailure::kOther);
-        url = EscapeAddress(Text(ResolveLocation(url, answer.location))).Str();
+        url = EscapeAddress(Text(ResolveReference(url, answer.location))).Str();
         const std::optional<WebAddress> next = SplitWebAddress(url);
         if (!next) return Failed(TransferFailure::kBadRequest);
         hop.address = *next;

@@ -60,9 +60,13 @@ void Win32WorkflowTest::Press(int button) {
 }
 
 void Win32WorkflowTest::Collect(int book, int chapters) {
-    SetWindowTextW(window()->AddressBox(), DisplayString(site.CatalogueUrl(book)).c_str());
+    CollectFrom(site, book, chapters);
+}
+
+void Win32WorkflowTest::CollectFrom(const NovelSite& source, int book, int rows) {
+    SetWindowTextW(window()->AddressBox(), DisplayString(source.CatalogueUrl(book)).c_str());
     Press(0);
-    ASSERT_TRUE(PumpUntil([&] { return ListRowCount() == chapters; }));
+    ASSERT_TRUE(PumpUntil([&] { return ListRowCount() == rows; }));
     ASSERT_TRUE(WaitForWorkflowThreads(std::chrono::seconds(5)));
 }
 

@@ -26,6 +26,8 @@ class Win32WorkflowTest : public Win32WindowTest {
     // Clicks button 0 (collect), 1 (download) or 2 (merge).
     void Press(int button);
     void Collect(int book, int chapters);
+    // The same with a book of another site, which lists `rows` links.
+    void CollectFrom(const NovelSite& source, int book, int rows);
     // Waits for a message box, presses its OK and gives its text as GBK.
     Text TakeMessage(std::chrono::milliseconds limit = std::chrono::seconds(60));
     void CloseAllBoxes();

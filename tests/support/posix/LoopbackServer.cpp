@@ -73,7 +73,7 @@ struct LoopbackServer::Impl : ServerBasics {
     bool stopping = false;
     std::vector<RecordedRequest> tlsRequests;  // the relay cannot read these
 
-    Impl(Scheme scheme, Certificate certificate);
+    Impl(Scheme scheme, Certificate certificate, std::string address);
     ~Impl();
 
     // Waits, unless the server stops first; false when it does.
@@ -86,7 +86,8 @@ struct LoopbackServer::Impl : ServerBasics {
     void SendBody(const Reply& reply, httplib::Response& response);
 };
 
-LoopbackServer::Impl::Impl(Scheme scheme, Certificate certificate) : ServerBasics(scheme) {
+LoopbackServer::Impl::Impl(Scheme scheme, Certificate certificate, std::string address)
+    : ServerBasics(scheme, std::move(address)) {
     if (scheme == Scheme::Https) {
         server = std::make_unique<httplib::SSLServer>(
             [certificate](SSL_CTX& context) { return UseCertificate(context, certificate); });
@@ -106,7 +107,7 @@ LoopbackServer::Impl::Impl(Scheme scheme, Certificate certificate) : ServerBasic
     server->Delete(".*", answer);
     server->Options(".*", answer);
     server->Patch(".*", answer);
-    serverPort = server->bind_to_any_port("127.0.0.1");
+    serverPort = server->bind_to_any_port("127.0.0.1");  // reached through the relay
     if (serverPort <= 0) return;
     listenThread = std::thread([this] { server->listen_after_bind(); });
     // stop() does nothing to a server whose loop has not begun, so wait for the loop.
@@ -114,7 +115,7 @@ LoopbackServer::Impl::Impl(Scheme scheme, Certificate certificate) : ServerBasic
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     relay = std::make_unique<RequestRelay>(RequestRelay::Mode::Front, serverPort,
-                                           scheme == Scheme::Http);
+                                           scheme == Scheme::Http, std::string(), host);
 }
 
 LoopbackServer::Impl::~Impl() {
@@ -169,8 +170,8 @@ ServerBasics& BasicsOf(LoopbackServer::Impl& impl) {
     return impl;
 }
 
-LoopbackServer::LoopbackServer(Scheme scheme, Certificate certificate)
-    : impl_(std::make_unique<Impl>(scheme, certificate)) {}
+LoopbackServer::LoopbackServer(Scheme scheme, Certificate certificate, std::string host)
+    : impl_(std::make_unique<Impl>(scheme, certificate, std::move(host))) {}
 
 LoopbackServer::~LoopbackServer() = default;
 

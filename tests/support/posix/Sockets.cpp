@@ -46,11 +46,11 @@ void WakePipe::Signal() {
 
 namespace {
 
-sockaddr_in LoopbackAddress(int port) {
+sockaddr_in LoopbackAddress(int port, const char* host = "127.0.0.1") {
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(static_cast<std::uint16_t>(port));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_addr.s_addr = inet_addr(host);
     return address;
 }
 
@@ -66,10 +66,10 @@ void ResetOnClose(const Socket& socket) {
     ::setsockopt(socket.Fd(), SOL_SOCKET, SO_LINGER, &resetAtClose, sizeof resetAtClose);
 }
 
-Socket ListenOnLoopback(int& port) {
+Socket ListenOnLoopback(int& port, const char* host) {
     Socket socket(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
     if (!socket.IsOpen()) return {};
-    sockaddr_in address = LoopbackAddress(0);
+    sockaddr_in address = LoopbackAddress(0, host);
     socklen_t length = sizeof address;
     if (::bind(socket.Fd(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
         ::listen(socket.Fd(), 128) != 0 ||

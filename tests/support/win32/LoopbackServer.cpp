@@ -61,9 +61,9 @@ struct LoopbackServer::Impl : ServerBasics {
     int connections = 0;
     std::vector<std::thread> connectionThreads;
 
-    explicit Impl(Scheme kind) : ServerBasics(kind) {
+    Impl(Scheme kind, std::string address) : ServerBasics(kind, std::move(address)) {
         if (scheme == Scheme::Https) return;
-        listener = ListenOnLoopback(port);
+        listener = ListenOnLoopback(port, host.c_str());
         if (listener.IsOpen()) acceptThread = std::thread([this] { AcceptLoop(); });
     }
 
@@ -150,8 +150,8 @@ ServerBasics& BasicsOf(LoopbackServer::Impl& impl) {
     return impl;
 }
 
-LoopbackServer::LoopbackServer(Scheme scheme, Certificate)
-    : impl_(std::make_unique<Impl>(scheme)) {}
+LoopbackServer::LoopbackServer(Scheme scheme, Certificate, std::string host)
+    : impl_(std::make_unique<Impl>(scheme, std::move(host))) {}
 
 LoopbackServer::~LoopbackServer() = default;
 

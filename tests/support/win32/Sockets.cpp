@@ -32,11 +32,11 @@ SOCKET ToSocket(int fd) {
     return fd < 0 ? INVALID_SOCKET : static_cast<SOCKET>(fd);
 }
 
-sockaddr_in LoopbackAddress(int port) {
+sockaddr_in LoopbackAddress(int port, const char* host = "127.0.0.1") {
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(static_cast<std::uint16_t>(port));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_addr.s_addr = inet_addr(host);
     return address;
 }
 
@@ -97,10 +97,10 @@ void ResetOnClose(const Socket& socket) {
                  reinterpret_cast<const char*>(&resetAtClose), sizeof resetAtClose);
 }
 
-Socket ListenOnLoopback(int& port) {
+Socket ListenOnLoopback(int& port, const char* host) {
     Socket socket = NewSocket();
     if (!socket.IsOpen()) return {};
-    sockaddr_in address = LoopbackAddress(0);
+    sockaddr_in address = LoopbackAddress(0, host);
     int length = sizeof address;
     const SOCKET handle = ToSocket(socket.Fd());
     if (::bind(handle, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include "text/Text.h"
+
+// The character set a page declares, read as a browser reads it: the charset of the response's
+// Content-Type header, else that of a <meta charset="..."> or <meta http-equiv="Content-Type"
+// content="...; charset=..."> tag within the page's first 1,024 bytes.
+enum class PageCharset {
+    Gbk,   // GBK, GB2312, GB18030, any other label, or none: read as code page 936
+    Utf8,  // "utf-8" (or "utf8"), in any letter case
+};
+
+// responseHeaders: header lines joined by "\r\n", as WebRequest returns them.
+PageCharset FindPageCharset(const Text& responseHeaders, const Text& page);
+
+// A page as the rest of the system reads it: GBK. A UTF-8 page is converted, each character that
+// code page 936 lacks (and each malformed sequence) written as a decimal character reference.
+struct GbkPage {
+    Text text;
+    bool fromUtf8 = false;
+    std::vector<std::size_t> references;  // where each reference starts in text, in order
+};
+
+GbkPage ReadPageAsGbk(const Bytes& body, const Text& responseHeaders);
