@@ -1,6 +1,8 @@
 #include "app/Collect.h"
 
 #include <algorithm>
+#include <atomic>
+#include <memory>
 #include <vector>
 
 #include "app/ChapterPaths.h"
@@ -34,6 +36,18 @@ ThreadHandle& CollectThread() {  // window thread only
     static ThreadHandle handle;
     return handle;
 }
+
+std::atomic<int> runningCollections{0};
+
+// Counts one collection as running for as long as it lives: made on the window thread at the
+// click, released with the thread's routine, whether the thread ran or could not be started.
+class RunningCollection {
+  public:
+    RunningCollection() { runningCollections.fetch_add(1); }
+    ~RunningCollection() { runningCollections.fetch_sub(1); }
+    RunningCollection(const RunningCollection&) = delete;
+    RunningCollection& operator=(const RunningCollection&) = delete;
+};
 
 struct CatalogueEntry {
     Text name;
@@ -91,7 +105,13 @@ void OnCollectClicked() {
     StopThread(CollectThread());
     ListDeleteAll();
     const AppSettings settings = CurrentSettings();
-    CollectThread() = StartThread([settings] { CollectCatalogue(settings); });
+    CollectThread() = StartThread([settings, running = std::make_shared<RunningCollection>()] {
+        CollectCatalogue(settings);
+    });
+}
+
+bool CollectionRunning() {
+    return runningCollections.load() > 0;
 }
 
 void StopCollectThread() {

@@ -4,6 +4,9 @@
 
 // "下载完成！"
 inline constexpr char kDownloadDone[] = "\xCF\xC2\xD4\xD8\xCD\xEA\xB3\xC9\xA3\xA1";
+// "没有可下载的章节" (log box): 下载 was pressed with an empty list and no collection running
+inline constexpr char kNothingToDownload[] =
+    "\xC3\xBB\xD3\xD0\xBF\xC9\xCF\xC2\xD4\xD8\xB5\xC4\xD5\xC2\xBD\xDA";
 // "保存失败：", followed by the chapter name (log box)
 inline constexpr char kSaveFailed[] = "\xB1\xA3\xB4\xE6\xCA\xA7\xB0\xDC\xA3\xBA";
 

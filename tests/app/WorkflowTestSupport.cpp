@@ -65,9 +65,13 @@ int WorkflowTest::AddBook(const Text& title, int chapters) {
         {title, std::vector<SiteChapter>(names_.begin(), names_.begin() + chapters), {}});
 }
 
-void WorkflowTest::CollectBook(int book, int chapters) {
+void WorkflowTest::StartCollecting(int book) {
     window()->AddressBox()->setText(DisplayString(site.CatalogueUrl(book)));
     Press("按钮_采集");
+}
+
+void WorkflowTest::CollectBook(int book, int chapters) {
+    StartCollecting(book);
     ASSERT_TRUE(PumpUntil([&] { return ListRowCount() == chapters; }));
     ASSERT_TRUE(WaitForWorkflowThreads(std::chrono::seconds(5)));
 }
