@@ -13,6 +13,7 @@ namespace {
 
 constexpr char kChapterWord[] = "\xB5\xDA";  // 第
 constexpr char kChapterEnd[] = "\xD5\xC2";   // 章
+constexpr char kLoopPage[] = "loop.html";    // of each book: a redirect to itself
 // Name endings: 嘰 (second byte 0x5C), 丟 (second byte "G"), 龙, and an entity left undecoded.
 constexpr const char* kNameEndings[] = {"\x87\x5C", "\x81\x47", "\xC1\xFA", "A&amp;B"};
 
@@ -183,6 +184,8 @@ struct NovelSite::State {
             ++book.catalogueRequests;
             return GbkPage(book.catalogue, book.source.catalogue.delayMs);
         }
+        const std::string loopPath = "/Book/" + std::to_string(id) + "/" + kLoopPage;
+        if (rest == kLoopPage) return LoopReply(loopPath);
         const int index = ChapterIndex(rest);
         if (index < 0 || index >= static_cast<int>(book.source.chapters.size())) {
             return NotFound();
@@ -196,10 +199,12 @@ struct NovelSite::State {
         if (faultRefusal) return RefusalReply(faults.refusal);
         if (overTheLimit) return RefusalReply(overLimit);
         const bool withContent = earlier >= faults.missingContentRequests;
-        loopback::Reply page =
-            GbkPage(BuildChapterPage(book.source.chapters[static_cast<std::size_t>(index)], index,
-                                     withContent, faults.contentEndsWithLf),
-                    StallFor(faults, earlier));
+        std::string body = BuildChapterPage(book.source.chapters[static_cast<std::size_t>(index)],
+                                            index, withContent, faults.contentEndsWithLf);
+        if (earlier < faults.hostileRequests) {
+            return HostileReply(faults.hostile, std::move(body), loopPath);
+        }
+        loopback::Reply page = GbkPage(std::move(body), StallFor(faults, earlier));
         page.resetConnection = earlier < faults.resetRequests;
         page.closeMidBody = earlier < faults.truncatedRequests;
         return page;
