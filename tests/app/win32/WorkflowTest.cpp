@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 #include <windows.h>
+// After windows.h: GetProcessMemoryInfo from kernel32.
+#define PSAPI_VERSION 2
+#include <psapi.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -126,6 +130,14 @@ TEST_F(Win32WorkflowTest, HostileAnswersFailAndTheChapterComesOnTheNextTry) {
     Press(1);
     EXPECT_EQ(TakeMessage(std::chrono::seconds(90)), Text(expected::kDownloadDone));
     SetDefaultRequestBounds(previous);
+    // The process's peak memory, reported for the record (hostile_site_bench measures it on
+    // Linux): the endless body is held up to the size limit only.
+    PROCESS_MEMORY_COUNTERS memory{};
+    if (GetProcessMemoryInfo(GetCurrentProcess(), &memory, sizeof memory)) {
+        const auto peakMb = static_cast<int>(memory.PeakWorkingSetSize / (1024 * 1024));
+        RecordProperty("peak_working_set_mb", peakMb);
+        std::printf("peak working set: %d MB\n", peakMb);
+    }
     for (int row = 0; row < kChapters; ++row) {
         SCOPED_TRACE(row < kHostile ? cases[row].what : "no fault");
         EXPECT_EQ(FileBytes(ChapterFilePath(title, ToText(row))),
