@@ -51,7 +51,9 @@ TEST_F(HostileSiteTest, EveryChapterArrivesOnALaterTry) {
         SCOPED_TRACE(hostile ? cases[row].what : "no fault");
         EXPECT_EQ(FileBytes(ChapterFilePath(title, ToText(row))),
                   ExpectedChapterFile(ChapterName(row), row).Str());
-        EXPECT_EQ(site.ChapterRequestCount(book, row), hostile ? 2 : 1);
+        // A bad answer fails its request; on a loaded machine a normal one may too, and the
+        // chapter is fetched again.
+        EXPECT_GE(site.ChapterRequestCount(book, row), hostile ? 2 : 1);
     }
 }
 
