@@ -1,6 +1,8 @@
 #include "app/Collect.h"
 
 #include <algorithm>
+#include <atomic>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -41,6 +43,18 @@ ThreadHandle& CollectThread() {  // window thread only
     static ThreadHandle handle;
     return handle;
 }
+
+std::atomic<int> runningCollections{0};
+
+// Counts one collection as running for as long as it lives: made on the window thread at the
+// click, released with the thread's routine, whether the thread ran or could not be started.
+class RunningCollection {
+  public:
+    RunningCollection() { runningCollections.fetch_add(1); }
+    ~RunningCollection() { runningCollections.fetch_sub(1); }
+    RunningCollection(const RunningCollection&) = delete;
+    RunningCollection& operator=(const RunningCollection&) = delete;
+};
 
 struct CatalogueEntry {
     Text name;
@@ -101,7 +115,12 @@ void OnCollectClicked() {
     // on the window thread drops them.
     StopThread(CollectThread());
     ListDeleteAll();
-    CollectThread() = StartThread([] { CollectCatalogue(); });
+    CollectThread() =
+        StartThread([running = std::make_shared<RunningCollection>()] { CollectCatalogue(); });
+}
+
+bool CollectionRunning() {
+    return runningCollections.load() > 0;
 }
 
 void StopCollectThread() {

@@ -3,6 +3,9 @@
 // Click handler of the collect button (window thread): refuses an empty address, empties the
 // list, stops a collection still running and starts a new one.
 void OnCollectClicked();
+// True from a click that starts a collection until its thread has ended, that is while rows may
+// still be added to the list; any thread may ask.
+bool CollectionRunning();
 // The window's destroy event: stops a running collection without waiting for it.
 void StopCollectThread();
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/ChapterPaths.h"
+#include "app/Collect.h"
 #include "app/DispatchProgress.h"
 #include "app/DownloadChapter.h"
 #include "app/DownloadObjects.h"
@@ -59,11 +60,16 @@ ThreadHandle& DispatchThread() {
     return handle;
 }
 
-// The row numbers of every row still marked "×", in list order, as their number cells give them.
-std::vector<std::int32_t> PendingRowNumbers() {
+// The row numbers of the rows from `firstRow` on still marked "×", in list order, as their
+// number cells give them.
+std::vector<std::int32_t> PendingRowNumbers(int firstRow) {
+    const std::vector<Text> numberCells = ListGetColumn(kColumnNumber);
     std::vector<std::int32_t> numbers;
     for (int row : ListFindRows(kColumnStatus, kMarkPending)) {
-        numbers.push_back(ToInt(ListGetCell(row, kColumnNumber)));
+        const auto index = static_cast<std::size_t>(row);
+        if (row >= firstRow && index < numberCells.size()) {
+            numbers.push_back(ToInt(numberCells[index]));
+        }
     }
     return numbers;
 }
@@ -74,6 +80,33 @@ void QueueRows(const std::vector<std::int32_t>& numbers) {
         for (std::int32_t number : numbers) queue.PushInteger(number);
     });
 }
+
+// Follows the list while a collection still adds rows: the rows listed after the download
+// started are queued as they appear, so the download covers the whole finished list. A list
+// emptied by a new collection is followed from its first row again.
+class ListFollower {
+  public:
+    explicit ListFollower(int queuedRows) : queuedRows_(queuedRows) {}
+
+    void QueueNewRows() {
+        const int rows = ListRowCount();
+        if (rows < queuedRows_) queuedRows_ = 0;
+        if (rows == queuedRows_) return;
+        // The collection has set the title by now; at the click it may not have.
+        MakeDirectory(ChapterDirectoryPath(GetNovelTitle()));
+        const std::vector<std::int32_t> numbers = PendingRowNumbers(queuedRows_);
+        queuedRows_ = rows;
+        // A stopped dispatcher leaves the queue to its successor.
+        RunUnlessStopped([&numbers] {
+            WithChapterQueue([&numbers](ItemQueue& queue) {
+                for (std::int32_t number : numbers) queue.PushInteger(number);
+            });
+        });
+    }
+
+  private:
+    int queuedRows_;
+};
 
 }  // namespace
 
@@ -94,25 +127,40 @@ void SubmitNextRow(std::int32_t routine) {
 }
 
 void OnDownloadClicked() {
+    const int listedRows = ListRowCount();
+    if (listedRows == 0 && !CollectionRunning()) {
+        AppendEditTextLine(EditBox::Log, kNothingToDownload);
+        return;
+    }
     MakeDirectory(ChapterDirectoryPath(GetNovelTitle()));
-    QueueRows(PendingRowNumbers());
+    QueueRows(PendingRowNumbers(0));
     CurrentDownloadPace().Reset(DownloadPace::Clock::now());
     StopThread(DispatchThread());
-    DispatchThread() = StartThread(DispatchDownloads);
+    DispatchThread() = StartThread([listedRows] { DispatchDownloads(listedRows); });
 }
 
 void StopDispatchThread() {
     StopThread(DispatchThread());
 }
 
-void DispatchDownloads() {
+void DispatchDownloads(int queuedRows) {
     const std::int32_t routine = ToInt(&DownloadChapter);
     TurnClock clock;
+    ListFollower list(queuedRows);
     while (!IsStopRequested()) {
         clock.TurnStarts();
-        if (AllChaptersDone()) {
+        // Asked before the list is read: once no collection runs, every row it listed is seen.
+        const bool listing = CollectionRunning();
+        list.QueueNewRows();
+        if (!listing && AllChaptersDone()) {
+            // Dropped when the dispatcher has been stopped meanwhile. A collection that listed
+            // nothing leaves nothing done.
             ClearDispatchProgress();
-            ShowMessage(kDownloadDone);  // dropped when the dispatcher has been stopped meanwhile
+            if (ListRowCount() == 0) {
+                AppendEditTextLine(EditBox::Log, kNothingToDownload);
+            } else {
+                ShowMessage(kDownloadDone);
+            }
             return;
         }
         ShowDispatchProgress();

@@ -4,13 +4,15 @@
 
 // Click handler of the download button (window thread): creates the chapter directory, queues
 // every row still marked "×" in list order and starts a fresh dispatcher, stopping the old one.
+// With an empty list and no collection running it only logs that there is nothing to download.
 void OnDownloadClicked();
 // The window's destroy event: stops a running dispatcher without waiting for it.
 void StopDispatchThread();
 
 // The dispatcher thread's routine: hands one queued row per 50 ms turn to an idle pool worker
-// until no row shows "×", then shows the completion message.
-void DispatchDownloads();
+// until no collection runs and no row shows "×", then shows the completion message. The rows
+// from `queuedRows` on, which a running collection lists later, are queued as they appear.
+void DispatchDownloads(int queuedRows);
 // One turn's hand-out: when a pool worker is idle and the chapter queue yields a row number,
 // submits routine with it. Does nothing once the calling dispatcher has been stopped, so a
 // dispatcher stopped after its done test never takes a row of the queue its successor refilled.

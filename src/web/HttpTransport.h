@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -53,6 +54,12 @@ struct TransferRequest {
     TransferTimeouts timeouts;
     bool followRedirects = true;  // up to ten; a redirect to another host drops the Cookie
     int ignoredCertificateErrors = 0;
+    // A body longer than this ends the exchange with kTooLarge, and no more than this is ever
+    // held; 0: as much as a Bytes value can count.
+    std::size_t maxBodyBytes = 0;
+    // The whole exchange, redirects included, ends with kTimedOut after this many milliseconds,
+    // however steadily the answer trickles in; 0: no limit.
+    int deadlineMs = 0;
 };
 
 // Why an exchange failed, for tests and diagnosis; callers of WebRequest see only empty results.
@@ -63,9 +70,9 @@ enum class TransferFailure {
     kNameLookup,   // the host name did not resolve
     kConnect,      // no connection (refused, unreachable, proxy refused the tunnel)
     kCertificate,  // a server-certificate error that was not to be ignored, or a TLS failure
-    kTimedOut,     // a phase waited longer than its limit
+    kTimedOut,     // a phase waited longer than its limit, or the whole exchange outlasted its own
     kCutShort,     // the connection ended inside the answer, or the answer was no HTTP response
-    kTooLarge,     // the body is larger than a Bytes value can count, or than memory holds
+    kTooLarge,     // the body is larger than the request's limit, or than memory holds
     kOther,        // anything else the stack reports
 };
 

@@ -55,6 +55,11 @@ void RequestClient::SetOption(int number, int value) {
     if (number == kIgnoredCertificateErrors) settings_.ignoredCertificateErrors = value;
 }
 
+void RequestClient::SetBounds(std::size_t maxBodyBytes, int deadlineMs) {
+    settings_.maxBodyBytes = maxBodyBytes;
+    settings_.deadlineMs = std::max(deadlineMs, 0);
+}
+
 // A header set again replaces the earlier value in its place.
 // A name or value holding a line break is refused, so that no caller text can add header lines.
 void RequestClient::SetRequestHeader(const Text& name, const Text& value) {
@@ -100,5 +105,7 @@ void RequestClient::Send(std::string_view body) {
     request.timeouts = settings_.timeouts;
     request.followRedirects = settings_.followRedirects;
     request.ignoredCertificateErrors = settings_.ignoredCertificateErrors;
+    request.maxBodyBytes = settings_.maxBodyBytes;
+    request.deadlineMs = settings_.deadlineMs;
     response_ = transport_->Perform(request);
 }

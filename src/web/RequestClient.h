@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -34,6 +35,8 @@ class RequestClient {
     void SetProxy(int setting, const Text& server);
     void Open(const Text& method, const Text& url);
     void SetOption(int number, int value);
+    // The largest body and the whole request's time in milliseconds; 0: no bound (the default).
+    void SetBounds(std::size_t maxBodyBytes, int deadlineMs);
     void SetRequestHeader(const Text& name, const Text& value);
     void Send(std::string_view body);
     Bytes ResponseBody() const { return Bytes(response_.body); }
@@ -53,6 +56,8 @@ class RequestClient {
         std::string proxy;
         bool followRedirects = true;
         int ignoredCertificateErrors = 0;
+        std::size_t maxBodyBytes = 0;
+        int deadlineMs = 0;
     };
 
     void ClearResponse();

@@ -1,5 +1,6 @@
 #include "web/WebRequest.h"
 
+#include <atomic>
 #include <cstdint>
 #include <limits>
 #include <mutex>
@@ -20,6 +21,16 @@ constexpr int kDefaultTimeoutMs = 15000;
 constexpr int kKeepClientTimeouts = -1;
 constexpr int kNamedProxy = 2;
 constexpr int kBasicProxyAuth = 1;
+// Far above any real page (a catalogue of 50,000 chapters is about 5 MB), yet ten workers at
+// the limit together still hold only a few hundred MB.
+constexpr std::size_t kDefaultMaxBodyBytes = 32 * 1024 * 1024;
+// Eight times the 15 s phase time-out: a 5 MB catalogue still arrives at 45 KB/s, while a page
+// that trickles in holds its worker for two minutes at most.
+constexpr int kDefaultDeadlineMs = 120000;
+
+std::atomic<std::size_t> defaultMaxBodyBytes{kDefaultMaxBodyBytes};
+std::atomic<int> defaultDeadlineMs{kDefaultDeadlineMs};
+
 constexpr int kAllIgnorableCertificateErrors =
     RequestClient::kUnknownAuthority | RequestClient::kWrongUsage |
     RequestClient::kInvalidCommonName | RequestClient::kInvalidDate;
@@ -91,6 +102,9 @@ void OpenRequest(RequestClient& client, const Text& url, int method,
     client.Open(kMethodNames[method], url);
     if (options.noRedirect) client.SetOption(RequestClient::kEnableRedirects, 0);
     client.SetOption(RequestClient::kIgnoredCertificateErrors, kAllIgnorableCertificateErrors);
+    const RequestBounds defaults = DefaultRequestBounds();
+    client.SetBounds(options.maxBodyBytes > 0 ? options.maxBodyBytes : defaults.maxBodyBytes,
+                     options.deadlineMs > 0 ? options.deadlineMs : defaults.deadlineMs);
 }
 
 // Proxy-Authorization (only through a proxy), then the Cookie header when cookies are given,
@@ -149,6 +163,15 @@ Bytes PerformWebRequest(const Text& url, const WebRequestOptions& options) {
 }
 
 }  // namespace
+
+RequestBounds DefaultRequestBounds() {
+    return {defaultMaxBodyBytes.load(), defaultDeadlineMs.load()};
+}
+
+void SetDefaultRequestBounds(const RequestBounds& bounds) {
+    defaultMaxBodyBytes.store(bounds.maxBodyBytes > 0 ? bounds.maxBodyBytes : kDefaultMaxBodyBytes);
+    defaultDeadlineMs.store(bounds.deadlineMs > 0 ? bounds.deadlineMs : kDefaultDeadlineMs);
+}
 
 Bytes WebRequest(const Text& url, const WebRequestOptions& options) {
     try {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 
@@ -39,9 +40,26 @@ struct WebRequestOptions {
     bool mergeCookies = true;
     bool addDefaultHeaders = true;
     bool normalizeHeaderCase = true;
+    // A body longer than this fails the request (an empty result), and no more of it is ever
+    // held in memory; 0: the default (DefaultRequestBounds).
+    std::size_t maxBodyBytes = 0;
+    // The whole request, redirects included, fails once it has run this long, however steadily
+    // the site trickles its answer; 0: the default (DefaultRequestBounds).
+    int deadlineMs = 0;
     // out: the escaped address that gave the response, after redirects; "" when none came.
     Text* finalAddress = nullptr;
 };
+
+// The bounds that a request keeps when its options name none. A site is input, and input can be
+// hostile: no answer may exhaust memory or hold a worker for ever.
+struct RequestBounds {
+    std::size_t maxBodyBytes;
+    int deadlineMs;
+};
+// 32 MiB and 120 s, unless lowered for the process (the README gives the reasons).
+RequestBounds DefaultRequestBounds();
+// For tests and benchmarks, which need a small limit and a short deadline to reach them.
+void SetDefaultRequestBounds(const RequestBounds& bounds);
 
 // Performs one HTTP(S) request and returns the response body (empty on any failure). Never
 // throws; callable from any thread, several at once. Without a requestObject each thread

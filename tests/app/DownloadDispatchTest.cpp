@@ -41,11 +41,47 @@ class DownloadDispatchTest : public WorkflowTest {
     Text title;
 };
 
-TEST_F(DownloadDispatchTest, EmptyListIsDoneAtOnce) {
+// With nothing listed and nothing being listed, 下载 only says so in the log: no "下载完成！".
+TEST_F(DownloadDispatchTest, EmptyListWithoutCollectionOnlyLogsNothingToDownload) {
     OpenWorkflowWindow();
     Press("按钮_下载");
-    EXPECT_EQ(WaitForMessage(), Text(expected::kDownloadDone));
+    PumpFor(300ms);
+    EXPECT_TRUE(OpenMessageBoxes().empty());
+    EXPECT_EQ(LogLineCount(expected::kNothingToDownload), 1);
     EXPECT_EQ(QueuedRowCount(), 0);
+}
+
+// 下载 pressed while Collect still waits for the catalogue downloads the whole list that Collect
+// then gives: "下载完成！" comes only when every row is "√". A collection that lists nothing
+// leaves only the log line.
+TEST_F(DownloadDispatchTest, DownloadDuringACollectionWaitsForTheWholeList) {
+    constexpr int kChapters = 12;
+    title = UniqueTitle("dispatch");
+    const int book = AddBook(title, kChapters);
+    site.SetCatalogueForm(book, {.delayMs = 700});
+    OpenWorkflowWindow();
+    StartCollecting(book);
+    Press("按钮_下载");
+    EXPECT_TRUE(PumpUntil([] { return !OpenMessageBoxes().empty(); }));
+    EXPECT_EQ(ListRowCount(), kChapters);
+    EXPECT_TRUE(ListFindRows(kColumnStatus, kMarkPending).empty());
+    EXPECT_EQ(WaitForMessage(), Text(expected::kDownloadDone));
+    CloseMessageBoxes();
+    for (int row = 0; row < kChapters; ++row) {
+        EXPECT_EQ(FileBytes(ChapterFilePath(title, ToText(row))),
+                  ExpectedChapterFile(ChapterName(row), row).Str())
+            << row;
+    }
+
+    const int untitled = AddBook(UniqueTitle("untitled"), 2);
+    site.SetCatalogueForm(untitled, {.withTitle = false, .delayMs = 300});
+    StartCollecting(untitled);
+    Press("按钮_下载");
+    EXPECT_EQ(WaitForMessage(), Text(expected::kNoTitle));
+    CloseMessageBoxes();
+    EXPECT_TRUE(PumpUntil([] { return LogLineCount(expected::kNothingToDownload) == 1; }));
+    PumpFor(200ms);
+    EXPECT_TRUE(OpenMessageBoxes().empty());
 }
 
 TEST_F(DownloadDispatchTest, OnlyPendingRowsAreFetchedEachOnce) {

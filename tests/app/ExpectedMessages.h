@@ -13,6 +13,9 @@ inline constexpr char kNoTitle[] =
     "\xBB\xF1\xC8\xA1\xD0\xA1\xCB\xB5\xB1\xEA\xCC\xE2\xCA\xA7\xB0\xDC\xA3\xA1";
 // 下载完成！
 inline constexpr char kDownloadDone[] = "\xCF\xC2\xD4\xD8\xCD\xEA\xB3\xC9\xA3\xA1";
+// 没有可下载的章节 (the log line of a press of 下载 with nothing to download)
+inline constexpr char kNothingToDownload[] =
+    "\xC3\xBB\xD3\xD0\xBF\xC9\xCF\xC2\xD4\xD8\xB5\xC4\xD5\xC2\xBD\xDA";
 // 保存失败： (the log line of a chapter file that could not be written)
 inline constexpr char kSaveFailed[] = "\xB1\xA3\xB4\xE6\xCA\xA7\xB0\xDC\xA3\xBA";
 // 合成小说完成！交流群：42

@@ -66,6 +66,11 @@ int WorkflowTest::AddBook(const Text& title, int chapters) {
         {title, std::vector<SiteChapter>(names_.begin(), names_.begin() + chapters), {}});
 }
 
+void WorkflowTest::StartCollecting(int book) {
+    window()->AddressBox()->setText(DisplayString(site.CatalogueUrl(book)));
+    Press("按钮_采集");
+}
+
 void WorkflowTest::CollectBook(int book, int chapters) {
     CollectBookOf(site, book, chapters);
 }

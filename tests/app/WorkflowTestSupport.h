@@ -21,6 +21,8 @@ class WorkflowTest : public WindowTest {
     // A title of this test alone (parallel test processes share the run directory); `stem` GBK.
     Text UniqueTitle(const Text& stem);
     int AddBook(const Text& title, int chapters);
+    // Fills the address box and presses 采集, without waiting.
+    void StartCollecting(int book);
     // Collects a book through the window: fills the address box, presses 采集, waits for its rows.
     void CollectBook(int book, int chapters);
     // The same with a book of another site, which lists `rows` links.

@@ -43,6 +43,12 @@ struct Reply {
     // Reset the connection instead of answering (the Linux server's library has sent the
     // head by then; the Windows server sends nothing).
     bool resetConnection = false;
+    // streamChunks > 0: instead of body, streamChunk that many times with streamPause between,
+    // without a length (the end of the connection ends the body); it stops early when the
+    // client goes away or the server stops. An endless body, or one that trickles.
+    std::string streamChunk;
+    int streamChunks = 0;
+    std::chrono::milliseconds streamPause{0};
 };
 
 using Handler = std::function<Reply(const RecordedRequest&)>;

@@ -18,6 +18,7 @@ constexpr char kLatestChapters[] = "\xD7\xEE\xD0\xC2\xD5\xC2\xBD\xDA";  // 最�
 constexpr char kAllChapters[] = "\xD5\xFD\xCE\xC4";                     // 正文
 constexpr char kOutsideGbk[] = "\xF0\x9F\x98\x80";                      // U+1F600
 constexpr char kOutsideGbkReference[] = "&#128512;";
+constexpr char kLoopPage[] = "loop.html";  // of each book: a redirect to itself
 // Name endings: 嘰 (second byte 0x5C), 丟 (second byte "G"), 龙, and an entity left undecoded.
 constexpr const char* kNameEndings[] = {"\x87\x5C", "\x81\x47", "\xC1\xFA", "A&amp;B"};
 
@@ -246,6 +247,8 @@ struct NovelSite::State {
             ++book.catalogueRequests;
             return EncodedPage(ServedCatalogue(book), book.source.catalogue.delayMs, encoding);
         }
+        const std::string loopPath = "/Book/" + std::to_string(id) + "/" + kLoopPage;
+        if (rest == kLoopPage) return LoopReply(loopPath);
         const int index = ChapterIndex(rest);
         if (index < 0 || index >= static_cast<int>(book.source.chapters.size())) {
             return NotFound();
@@ -259,10 +262,13 @@ struct NovelSite::State {
         if (faultRefusal) return RefusalReply(faults.refusal);
         if (overTheLimit) return RefusalReply(overLimit);
         const bool withContent = earlier >= faults.missingContentRequests;
-        loopback::Reply page =
-            EncodedPage(BuildChapterPage(book.source.chapters[static_cast<std::size_t>(index)],
-                                         index, withContent, faults.contentEndsWithLf, encoding),
-                        StallFor(faults, earlier), encoding);
+        std::string body =
+            BuildChapterPage(book.source.chapters[static_cast<std::size_t>(index)], index,
+                             withContent, faults.contentEndsWithLf, encoding);
+        if (earlier < faults.hostileRequests) {
+            return HostileReply(faults.hostile, std::move(body), loopPath);
+        }
+        loopback::Reply page = EncodedPage(std::move(body), StallFor(faults, earlier), encoding);
         page.resetConnection = earlier < faults.resetRequests;
         page.closeMidBody = earlier < faults.truncatedRequests;
         return page;

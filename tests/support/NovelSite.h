@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "rate_limit/Refusal.h"
+#include "support/HostileAnswers.h"
 #include "text/Text.h"
 
 // A loopback novel site on 127.0.0.1 or another loopback address (ephemeral port) serving GBK or
@@ -69,6 +70,8 @@ struct ChapterFaults {
     int truncatedRequests = 0;       // the first N requests: half the page, then the close
     int refusedRequests = 0;         // the first N requests get `refusal`
     Refusal refusal{};
+    HostileAnswer hostile = HostileAnswer::None;  // what a broken or hostile site answers ...
+    int hostileRequests = 0;                      // ... to the first N requests
 };
 
 // A limit on the chapter requests of the whole site, as nginx's limit_req keeps one: perSecond

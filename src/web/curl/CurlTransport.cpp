@@ -2,11 +2,10 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdint>
-#include <limits>
 #include <memory>
 
 #include "web/AsciiCase.h"
+#include "web/BodyBound.h"
 #include "web/HttpTransport.h"
 #include "web/WebRequest.h"
 #include "web/curl/CertificateCheck.h"
@@ -17,8 +16,6 @@ using Clock = std::chrono::steady_clock;
 
 constexpr long kMaxRedirects = 10;
 constexpr long kPollMs = 50;  // how often a waiting request looks at the stop switch
-// The largest body a Bytes value can hold: its length is a signed 32-bit count.
-constexpr std::size_t kLargestBody = std::numeric_limits<std::int32_t>::max();
 
 struct SlistDeleter {
     void operator()(curl_slist* list) const { curl_slist_free_all(list); }
@@ -84,6 +81,7 @@ namespace {
 struct Transfer {
     TransferResult* result = nullptr;
     int ignoredCertificateErrors = 0;
+    std::size_t bodyLimit = EffectiveBodyLimit(0);
     HeaderList serverHeaders;
     HeaderList proxyHeaders;
     std::chrono::milliseconds idleLimit{0};  // 0: no limit
@@ -98,15 +96,11 @@ struct Transfer {
     }
 
     // Curl's callbacks must not throw. Returning less than was given fails the transfer: so
-    // goes a body larger than a Bytes value can count, and one that memory cannot hold.
+    // goes a body larger than the request's limit, and one that memory cannot hold.
     static size_t OnBody(char* data, size_t size, size_t count, void* self) noexcept {
         auto* transfer = static_cast<Transfer*>(self);
-        std::string& body = transfer->result->body;
         const size_t length = size * count;
-        if (length > kLargestBody - body.size()) return 0;
-        try {
-            body.append(data, length);
-        } catch (...) {
+        if (!AppendWithinLimit(transfer->result->body, {data, length}, transfer->bodyLimit)) {
             return 0;
         }
         transfer->lastActivity = Clock::now();
@@ -157,11 +151,13 @@ struct Transfer {
     }
 };
 
-void ConfigureTimeouts(CURL* easy, Transfer& transfer, const TransferTimeouts& timeouts) {
+void ConfigureTimeouts(CURL* easy, Transfer& transfer, const TransferTimeouts& timeouts,
+                       int deadlineMs) {
     // Resolve and connect are bounded as a whole; sending and receiving as "no progress for
-    // that long".
+    // that long"; the whole transfer by its deadline, whatever trickles in.
     const int connectMs = timeouts.connectMs > 0 ? timeouts.connectMs : timeouts.resolveMs;
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(connectMs));
+    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(deadlineMs));
     transfer.idleLimit = std::chrono::milliseconds(std::max(timeouts.sendMs, timeouts.receiveMs));
 }
 
@@ -250,7 +246,7 @@ bool Configure(CURL* easy, Transfer& transfer, const TransferRequest& request) {
     // caller's Cookie (and Authorization) header, so the user's cookies for one site never
     // reach another. The cookies a response sets still come back to the caller.
     curl_easy_setopt(easy, CURLOPT_UNRESTRICTED_AUTH, 0L);
-    ConfigureTimeouts(easy, transfer, request.timeouts);
+    ConfigureTimeouts(easy, transfer, request.timeouts, request.deadlineMs);
 
     // "" also keeps proxies named in the environment away. A proxy given carries every
     // request: an empty exception list overrides the environment's no_proxy and NO_PROXY.
@@ -311,6 +307,7 @@ TransferResult HttpTransport::Perform(const TransferRequest& request) {
     Transfer transfer;
     transfer.result = &result;
     transfer.ignoredCertificateErrors = request.ignoredCertificateErrors;
+    transfer.bodyLimit = EffectiveBodyLimit(request.maxBodyBytes);
     CURL* easy = handles_->easy.get();
     result.failure = Configure(easy, transfer, request)
                          ? FailureOf(Run(handles_->multi.get(), easy, transfer))

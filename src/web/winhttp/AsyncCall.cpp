@@ -85,6 +85,13 @@ void CALLBACK OnWinHttpStatus(HINTERNET, DWORD_PTR context, DWORD status, LPVOID
         case WINHTTP_CALLBACK_STATUS_HEADERS_AVAILABLE:
             Complete(*call, Completion::kHeaders, 0, 0);
             break;
+        case WINHTTP_CALLBACK_STATUS_DATA_AVAILABLE:
+            Complete(*call, Completion::kDataAvailable,
+                     info != nullptr && infoLength >= sizeof(DWORD)
+                         ? *static_cast<const DWORD*>(info)
+                         : 0,
+                     0);
+            break;
         case WINHTTP_CALLBACK_STATUS_READ_COMPLETE:
             Complete(*call, Completion::kRead, infoLength, 0);
             break;

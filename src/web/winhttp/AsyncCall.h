@@ -16,11 +16,12 @@
 // until that operation ends), so the body sent and the read buffer live here too.
 struct AsyncCall {
     enum class Completion {
-        kNone,     // nothing yet
-        kSent,     // WinHttpSendRequest completed
-        kHeaders,  // WinHttpReceiveResponse completed: status and headers can be read
-        kRead,     // WinHttpReadData completed: bytesRead bytes in readBuffer (0 at the end)
-        kError,    // the pending operation failed with error
+        kNone,           // nothing yet
+        kSent,           // WinHttpSendRequest completed
+        kHeaders,        // WinHttpReceiveResponse completed: status and headers can be read
+        kDataAvailable,  // WinHttpQueryDataAvailable completed: bytesRead bytes can be read
+        kRead,           // WinHttpReadData completed: bytesRead bytes in readBuffer (0 at the end)
+        kError,          // the pending operation failed with error
     };
 
     std::mutex lock;

@@ -12,6 +12,7 @@
 
 #include "web/AsciiCase.h"
 #include "web/Base64.h"
+#include "web/BodyBound.h"
 #include "web/winhttp/AsyncCall.h"
 #include "web/winhttp/InternetHandle.h"
 #include "web/winhttp/ResponseHead.h"
@@ -25,8 +26,6 @@ using Clock = std::chrono::steady_clock;
 using Completion = AsyncCall::Completion;
 
 constexpr std::size_t kReadChunk = 64 * 1024;
-// The largest body a Bytes value can hold: its length is a signed 32-bit count.
-constexpr std::size_t kLargestBody = std::numeric_limits<std::int32_t>::max();
 constexpr int kProxyAuthenticationRequired = 407;
 
 // WinHTTP takes 0 as "no time at all" for some phases; our 0 means no limit, its -1.
@@ -44,15 +43,15 @@ int SetupLimitMs(const TransferTimeouts& t) {
     return std::max(t.resolveMs, t.connectMs);
 }
 
-// The moment a phase bounded by the sum of these limits must have ended; none when any of
-// them is unlimited.
-Clock::time_point DeadlineAfter(std::initializer_list<int> limitsMs) {
+// The moment a phase bounded by the sum of these limits must have ended: never later than the
+// whole transfer's deadline, and only that when any of the limits is unlimited.
+Clock::time_point PhaseDeadline(const RequestHop& hop, std::initializer_list<int> limitsMs) {
     std::int64_t total = 0;
     for (const int ms : limitsMs) {
-        if (ms <= 0) return Clock::time_point::max();
+        if (ms <= 0) return hop.deadline;
         total += ms;
     }
-    return Clock::now() + std::chrono::milliseconds(total);
+    return std::min(hop.deadline, Clock::now() + std::chrono::milliseconds(total));
 }
 
 std::string HostHeaderValue(const WebAddress& address) {
@@ -210,27 +209,49 @@ TransferFailure SendAndReceive(HopRequest& request, const RequestHop& hop) {
     // Wine's WinHTTP reads the answer's head before it reports the request sent, so the
     // receive limit counts here as well.
     TransferFailure failure = Await(request, sent, Completion::kSent,
-                                    DeadlineAfter({SetupLimitMs(t), t.sendMs, t.receiveMs}));
+                                    PhaseDeadline(hop, {SetupLimitMs(t), t.sendMs, t.receiveMs}));
     if (failure != TransferFailure::kNone) return failure;
     ExpectCompletion(call);
     const bool receiving = WinHttpReceiveResponse(request.Handle(), nullptr);
-    return Await(request, receiving, Completion::kHeaders, DeadlineAfter({t.receiveMs}));
+    return Await(request, receiving, Completion::kHeaders, PhaseDeadline(hop, {t.receiveMs}));
 }
 
+// How many bytes can be read without waiting; 0 at the end of the body.
+TransferFailure AwaitData(HopRequest& request, const RequestHop& hop, DWORD& available) {
+    AsyncCall& call = request.Call();
+    ExpectCompletion(call);
+    const bool querying = WinHttpQueryDataAvailable(request.Handle(), nullptr);
+    const TransferFailure failure = Await(request, querying, Completion::kDataAvailable,
+                                          PhaseDeadline(hop, {hop.transfer->timeouts.receiveMs}));
+    const std::lock_guard guard(call.lock);
+    available = call.bytesRead;
+    return failure;
+}
+
+// Each read asks for no more than has arrived: Wine's WinHTTP fills the whole buffer of a read
+// before it completes it, inside the call, so a larger read of a trickling body would hold the
+// thread past every deadline and the stop switch.
 TransferFailure ReadBody(HopRequest& request, const RequestHop& hop, std::string& body) {
     AsyncCall& call = request.Call();
     call.readBuffer.resize(kReadChunk);
+    const std::size_t limit = EffectiveBodyLimit(hop.transfer->maxBodyBytes);
     for (;;) {
+        DWORD available = 0;
+        TransferFailure failure = AwaitData(request, hop, available);
+        if (failure != TransferFailure::kNone) return failure;
+        if (available == 0) return TransferFailure::kNone;
         ExpectCompletion(call);
-        const bool reading = WinHttpReadData(request.Handle(), call.readBuffer.data(),
-                                             static_cast<DWORD>(call.readBuffer.size()), nullptr);
-        const TransferFailure failure = Await(request, reading, Completion::kRead,
-                                              DeadlineAfter({hop.transfer->timeouts.receiveMs}));
+        const bool reading = WinHttpReadData(
+            request.Handle(), call.readBuffer.data(),
+            static_cast<DWORD>(std::min<std::size_t>(available, call.readBuffer.size())), nullptr);
+        failure = Await(request, reading, Completion::kRead,
+                        PhaseDeadline(hop, {hop.transfer->timeouts.receiveMs}));
         if (failure != TransferFailure::kNone) return failure;
         const std::lock_guard guard(call.lock);
         if (call.bytesRead == 0) return TransferFailure::kNone;
-        if (call.bytesRead > kLargestBody - body.size()) return TransferFailure::kTooLarge;
-        body.append(call.readBuffer.data(), call.bytesRead);
+        if (!AppendWithinLimit(body, {call.readBuffer.data(), call.bytesRead}, limit)) {
+            return TransferFailure::kTooLarge;
+        }
     }
 }
 

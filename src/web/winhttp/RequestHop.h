@@ -3,6 +3,7 @@
 #include <windows.h>
 #include <winhttp.h>
 
+#include <chrono>
 #include <string>
 #include <string_view>
 
@@ -18,6 +19,8 @@ struct RequestHop {
     std::string_view body;
     bool sendsBody = true;   // false after a redirect that turns the request into a GET
     bool sameOrigin = true;  // false: the caller's Cookie and Authorization stay behind
+    // When the whole transfer, every hop included, must have ended.
+    std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max();
 };
 
 struct HopAnswer {
@@ -26,5 +29,5 @@ struct HopAnswer {
 };
 
 // Sends the hop on session (which already names the proxy, if any) and waits for the whole
-// answer, its phases bounded by the transfer's time-outs and the stop switch.
+// answer, its phases bounded by the transfer's time-outs, its deadline and the stop switch.
 HopAnswer RunHop(HINTERNET session, const RequestHop& hop);

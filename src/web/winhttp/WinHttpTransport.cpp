@@ -1,6 +1,7 @@
 #include <windows.h>
 #include <winhttp.h>
 
+#include <chrono>
 #include <optional>
 #include <string>
 
@@ -101,6 +102,10 @@ TransferResult HttpTransport::Perform(const TransferRequest& request) {
     hop.address = *first;
     hop.method = method;
     hop.body = request.body;
+    if (request.deadlineMs > 0) {
+        hop.deadline =
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(request.deadlineMs);
+    }
     for (int redirects = 0;; ++redirects) {
         HopAnswer answer = RunHop(session, hop);
         const bool follow =

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 #include <windows.h>
+// After windows.h: GetProcessMemoryInfo from kernel32.
+#define PSAPI_VERSION 2
+#include <psapi.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -10,10 +14,12 @@
 #include "app/ChapterPaths.h"
 #include "app/GlobalState.h"
 #include "app/ThreadHelpers.h"
+#include "app/WindowOperations.h"
 #include "app/win32/DisplayText.h"
 #include "support/NovelSite.h"
 #include "text/GbkConversion.h"
 #include "text/Primitives.h"
+#include "web/WebRequest.h"
 
 // The three workflows in the Win32 window, end to end against the loopback novel site, through
 // the window's own buttons: the same table of titles and faults as on Linux.
@@ -96,6 +102,83 @@ TEST_F(Win32WorkflowTest, FaultyChaptersAreFetchedAgainUntilWhole) {
     const int expectedRequests[kFaulty] = {3, 2, 1, 3, 2, 2};
     for (int row = 0; row < kFaulty; ++row) {
         EXPECT_EQ(site.ChapterRequestCount(book, row), expectedRequests[row]) << cases[row].what;
+    }
+}
+
+// A site whose chapters answer badly once and then normally: each chapter comes on its next
+// try and the download ends byte for byte. The deadline is lowered so the trickle ends soon.
+TEST_F(Win32WorkflowTest, HostileAnswersFailAndTheChapterComesOnTheNextTry) {
+    constexpr int kChapters = 7;
+    const RequestBounds previous = DefaultRequestBounds();
+    SetDefaultRequestBounds({previous.maxBodyBytes, 4000});
+    const Text title = ConcatText("hostile-", ToText(static_cast<int>(GetCurrentProcessId())));
+    const int book = AddBook(title, kChapters);
+    struct Case {
+        const char* what;
+        HostileAnswer answer;
+        int requests;
+    } const cases[] = {
+        {"endless body", HostileAnswer::EndlessBody, 2},
+        {"trickle", HostileAnswer::Trickle, 2},
+        {"redirect loop", HostileAnswer::RedirectLoop, 2},
+        // Wine cuts a long header line short and reads on (Windows refuses a head over 64 KB).
+        {"1 MB header line", HostileAnswer::HugeHeader, 1},
+        {"gzip bomb, not inflated", HostileAnswer::GzipBomb, 2},
+    };
+    constexpr int kHostile = static_cast<int>(std::size(cases));
+    for (int row = 0; row < kHostile; ++row) {
+        site.SetChapterFaults(book, row, {.hostile = cases[row].answer, .hostileRequests = 1});
+    }
+    Collect(book, kChapters);
+    Press(1);
+    EXPECT_EQ(TakeMessage(std::chrono::seconds(90)), Text(expected::kDownloadDone));
+    SetDefaultRequestBounds(previous);
+    // The process's peak memory, reported for the record (hostile_site_bench measures it on
+    // Linux): the endless body is held up to the size limit only.
+    PROCESS_MEMORY_COUNTERS memory{};
+    if (GetProcessMemoryInfo(GetCurrentProcess(), &memory, sizeof memory)) {
+        const auto peakMb = static_cast<int>(memory.PeakWorkingSetSize / (1024 * 1024));
+        RecordProperty("peak_working_set_mb", peakMb);
+        std::printf("peak working set: %d MB\n", peakMb);
+    }
+    for (int row = 0; row < kChapters; ++row) {
+        SCOPED_TRACE(row < kHostile ? cases[row].what : "no fault");
+        EXPECT_EQ(FileBytes(ChapterFilePath(title, ToText(row))),
+                  ConcatText("\r\n\r\n", ListGetCell(row, kColumnChapterName), "\r\n\r\n",
+                             NovelSite::CleanedChapterContent(row))
+                      .Str());
+        // A normal answer on a loaded machine may outlast the short deadline and come again.
+        EXPECT_GE(site.ChapterRequestCount(book, row), row < kHostile ? cases[row].requests : 1);
+    }
+}
+
+// With nothing listed and no collection, 下载 only logs; pressed while Collect waits for the
+// catalogue, it downloads the whole list, and "下载完成！" comes when every row is "√".
+TEST_F(Win32WorkflowTest, DownloadWaitsForTheListThatACollectionGives) {
+    Press(1);
+    EXPECT_TRUE(PumpUntil([] {  // FindText is a macro of windows.h.
+        return GetEditText(EditBox::Log).Str().find(expected::kNothingToDownload) !=
+               std::string::npos;
+    }));
+    EXPECT_TRUE(OpenMessageBoxes().empty());
+
+    constexpr int kChapters = 8;
+    const Text title = ConcatText("listing-", ToText(static_cast<int>(GetCurrentProcessId())));
+    const int book = AddBook(title, kChapters);
+    site.SetCatalogueForm(book, {.delayMs = 700});
+    SetWindowTextW(window()->AddressBox(), DisplayString(site.CatalogueUrl(book)).c_str());
+    Press(0);
+    Press(1);
+    EXPECT_TRUE(PumpUntil([] { return !OpenMessageBoxes().empty(); }));
+    EXPECT_EQ(ListRowCount(), kChapters);
+    EXPECT_EQ(ListFindFirstRow(kColumnStatus, kMarkPending), -1);
+    EXPECT_EQ(TakeMessage(), Text(expected::kDownloadDone));
+    for (int row = 0; row < kChapters; ++row) {
+        EXPECT_EQ(FileBytes(ChapterFilePath(title, ToText(row))),
+                  ConcatText("\r\n\r\n", ListGetCell(row, kColumnChapterName), "\r\n\r\n",
+                             NovelSite::CleanedChapterContent(row))
+                      .Str())
+            << row;
     }
 }
 

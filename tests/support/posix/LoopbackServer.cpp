@@ -149,8 +149,20 @@ void LoopbackServer::Impl::Answer(const httplib::Request& request, httplib::Resp
     SendBody(reply, response);
 }
 
-// A body sent whole, or half of it and then a stall or a dropped connection.
+// A body sent whole, or half of it and then a stall or a dropped connection, or streamed.
 void LoopbackServer::Impl::SendBody(const Reply& reply, httplib::Response& response) {
+    if (reply.streamChunks > 0) {
+        // Without a length the library ends the body by closing the connection.
+        response.set_content_provider(
+            reply.contentType.c_str(),
+            [this, reply, sent = 0](std::size_t, httplib::DataSink& sink) mutable {
+                if (sent > 0 && !Wait(reply.streamPause)) return false;
+                if (!sink.write(reply.streamChunk.data(), reply.streamChunk.size())) return false;
+                if (++sent == reply.streamChunks) sink.done();
+                return true;
+            });
+        return;
+    }
     if (!reply.closeMidBody && !reply.resetConnection && reply.stallMidBody.count() == 0) {
         response.set_content(reply.body, reply.contentType.c_str());
         return;

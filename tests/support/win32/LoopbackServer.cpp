@@ -43,6 +43,8 @@ std::string ResponseHead(const Reply& reply) {
         head += header.name + ": " + header.value + "\r\n";
     }
     head += "Content-Type: " + reply.contentType + "\r\n";
+    // A streamed body has no length: the end of the connection ends it.
+    if (reply.streamChunks > 0) return head + "Connection: close\r\n\r\n";
     head += "Content-Length: " + std::to_string(reply.body.size()) + "\r\n\r\n";
     return head;
 }
@@ -135,6 +137,7 @@ struct LoopbackServer::Impl : ServerBasics {
     // The answer whole, or half of the body and then a stall or a dropped connection; false
     // when the connection is to close.
     bool Send(const Socket& socket, const RecordedRequest& request, const Reply& reply) {
+        if (reply.streamChunks > 0) return Stream(socket, reply);
         const std::string body = request.method == "HEAD" ? std::string() : reply.body;
         if (!reply.closeMidBody && reply.stallMidBody.count() == 0) {
             return socket.SendAll(ResponseHead(reply) + body);
@@ -143,6 +146,17 @@ struct LoopbackServer::Impl : ServerBasics {
         if (!socket.SendAll(ResponseHead(reply) + body.substr(0, half))) return false;
         if (reply.closeMidBody || !Wait(reply.stallMidBody)) return false;
         return socket.SendAll(body.substr(half));
+    }
+
+    // The head, then the chunks until the last, the client's leaving or the server's stop;
+    // always false: the connection closes to end the body.
+    bool Stream(const Socket& socket, const Reply& reply) {
+        if (!socket.SendAll(ResponseHead(reply))) return false;
+        for (int sent = 0; sent < reply.streamChunks; ++sent) {
+            if (sent > 0 && !Wait(reply.streamPause)) return false;
+            if (!socket.SendAll(reply.streamChunk)) return false;
+        }
+        return false;
     }
 };
 
