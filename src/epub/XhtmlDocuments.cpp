@@ -33,8 +33,8 @@ std::string ChapterXhtml(std::string_view headingXml, std::string_view gbkConten
     xml += "<section epub:type=\"chapter\">\n<h1>";
     xml += headingXml;
     xml += "</h1>\n";
-    const std::string text = GbkBytesToUtf8(gbkContent);
-    std::string_view rest = text;
+    // No GBK character holds a line break byte, so the lines split as they do once converted.
+    std::string_view rest = gbkContent;
     bool firstParagraph = true;
     while (!rest.empty()) {
         const std::size_t end = rest.find('\n');
@@ -43,7 +43,7 @@ std::string ChapterXhtml(std::string_view headingXml, std::string_view gbkConten
         const std::size_t paragraphStart = xml.size();
         xml += "<p>";
         const std::size_t textStart = xml.size();
-        AppendXmlText(xml, line);
+        AppendGbkXmlText(xml, line);
         const std::string_view paragraph = std::string_view(xml).substr(textStart);
         // A line without text gives no paragraph, nor does the chapter file's own heading line.
         const bool heading = firstParagraph && paragraph == headingXml;

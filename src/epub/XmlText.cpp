@@ -1,7 +1,9 @@
 #include "epub/XmlText.h"
 
+#include <algorithm>
 #include <optional>
 
+#include "epub/GbkXmlTable.h"
 #include "text/GbkConversion.h"
 #include "text/Utf8.h"
 
@@ -105,8 +107,43 @@ std::string GbkBytesToUtf8(std::string_view gbk) {
     return GbkToUtf8(Text(std::move(bytes)));
 }
 
+void AppendGbkXmlText(std::string& out, std::string_view gbk) {
+    const GbkXmlTable& table = GbkXmlTable::Get();
+    // Written through a pointer into room for the longest outcome: six bytes ("&quot;") a byte.
+    const std::size_t start = out.size();
+    out.resize(start + gbk.size() * 6);
+    char* write = out.data() + start;
+    const auto* byte = reinterpret_cast<const unsigned char*>(gbk.data());
+    const auto* const end = byte + gbk.size();
+    while (byte < end) {
+        const unsigned char c = *byte;
+        if (c >= 0x80) {
+            if (end - byte >= 2 && GbkXmlTable::CanLead(c) && GbkXmlTable::CanTrail(byte[1])) {
+                const GbkXmlTable::Cell& cell = table.Pair(c, byte[1]);
+                if (cell.length != GbkXmlTable::kNoCharacter) {
+                    for (unsigned i = 0; i < cell.length; ++i) *write++ = cell.bytes[i];
+                    byte += 2;
+                    continue;
+                }
+            }
+            const std::string& single = table.Single(c);
+            write = std::copy(single.begin(), single.end(), write);
+            ++byte;
+            continue;
+        }
+        ++byte;
+        if (c < 0x20 || c == 0x7F) continue;
+        if (const char* escaped = Escape(c)) {
+            for (; *escaped; ++escaped) *write++ = *escaped;
+        } else {
+            *write++ = static_cast<char>(c);
+        }
+    }
+    out.resize(static_cast<std::size_t>(write - out.data()));
+}
+
 std::string GbkToXmlText(std::string_view gbk) {
     std::string xml;
-    AppendXmlText(xml, GbkBytesToUtf8(gbk));
+    AppendGbkXmlText(xml, gbk);
     return xml;
 }
