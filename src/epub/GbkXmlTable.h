@@ -12,6 +12,7 @@ class GbkXmlTable {
         char bytes[3];
         unsigned char length;  // kNoCharacter: the two bytes are not one character
     };
+    static_assert(sizeof(Cell) == 4);
     static constexpr unsigned char kNoCharacter = 0xFF;
 
     // The table, built on first use (thread-safe).

@@ -31,7 +31,8 @@ TEST(EpubXmlTextTest, EveryPairAndAwkwardRunMatchesTheConversion) {
         "\x81\x7F\xB0\xA1",          // a lead byte before a byte that cannot follow it
         "\xAA\xA1\xFE\xFE\xA2\xAB",  // user-defined cells
         "\x80\xFF\xB0",
-        "\xD6\xD0\x5C\xCE\xC4",  // a second byte of 0x5C
+        "\xD6\xD0\x5C\xCE\xC4",                                         // a second byte of 0x5C
+        std::string(300, '"') + std::string(300, '\x80') + "\xB0\xA1",  // outgrows 1.5 bytes a byte
     };
     for (const std::string& text : awkward) EXPECT_EQ(GbkToXmlText(text), Converted(text)) << text;
 }
