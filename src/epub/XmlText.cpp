@@ -115,9 +115,16 @@ constexpr std::array<bool, 0x80> kPlainAscii = [] {
     for (unsigned char c = 0x20; c < 0x7F; ++c) plain[c] = Escape(c) == nullptr;
     return plain;
 }();
+constexpr std::array<bool, 0x80> kPlainAsciiAndLineFeed = [] {
+    std::array<bool, 0x80> plain = kPlainAscii;
+    plain['\n'] = true;
+    return plain;
+}();
 
-void AppendGbkXmlText(std::string& out, std::string_view gbk) {
+void AppendGbkXmlText(std::string& out, std::string_view gbk, LineBreaks lineBreaks) {
     const GbkXmlTable& table = GbkXmlTable::Get();
+    const std::array<bool, 0x80>& plainAscii =
+        lineBreaks == LineBreaks::kKept ? kPlainAsciiAndLineFeed : kPlainAscii;
     const auto* byte = reinterpret_cast<const unsigned char*>(gbk.data());
     const auto* const end = byte + gbk.size();
     // Written through a pointer. Plain ASCII and two-byte characters take at most 1.5 bytes a
@@ -134,7 +141,7 @@ void AppendGbkXmlText(std::string& out, std::string_view gbk) {
     };
     while (byte < end) {
         const unsigned char c = *byte;
-        if (c < 0x80 && kPlainAscii[c]) {
+        if (c < 0x80 && plainAscii[c]) {
             *write++ = static_cast<char>(c);
             ++byte;
             continue;
