@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -46,6 +47,12 @@ double SecondsSince(std::chrono::steady_clock::time_point begin) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
 }
 
+// The processor time the process has used, all its threads; on a shared machine the fairer
+// comparison beside the wall time.
+double CpuSecondsSince(std::clock_t begin) {
+    return static_cast<double>(std::clock() - begin) / CLOCKS_PER_SEC;
+}
+
 class ChapterFolder {
   public:
     explicit ChapterFolder(int chapters)
@@ -72,10 +79,13 @@ void BM_EpubBesideNovelFile(benchmark::State& state) {
     const ChapterFolder folder(chapters);
     double novelSeconds = 0;
     double bookSeconds = 0;
+    double novelCpuSeconds = 0;
+    double bookCpuSeconds = 0;
     double peakMegabytes = 0;
     for (auto _ : state) {
         RemoveFile(folder.Path("novel.txt"));
         auto begin = std::chrono::steady_clock::now();
+        auto cpuBegin = std::clock();
         {
             NovelAppender novel;
             for (int chapter = 0; chapter < chapters; ++chapter) {
@@ -84,9 +94,11 @@ void BM_EpubBesideNovelFile(benchmark::State& state) {
             }
         }
         novelSeconds += SecondsSince(begin);
+        novelCpuSeconds += CpuSecondsSince(cpuBegin);
 
         ResetPeakResident();
         begin = std::chrono::steady_clock::now();
+        cpuBegin = std::clock();
         EpubWriter book(folder.Path("novel.epub"),
                         {"bench", "", "http://127.0.0.1/bench/", std::chrono::sys_seconds{}});
         for (int chapter = 0; chapter < chapters; ++chapter) {
@@ -95,6 +107,7 @@ void BM_EpubBesideNovelFile(benchmark::State& state) {
         }
         if (book.Finish() != EpubFailure::kNone) state.SkipWithError("the book was not written");
         const double seconds = SecondsSince(begin);
+        bookCpuSeconds += CpuSecondsSince(cpuBegin);
         bookSeconds += seconds;
         peakMegabytes = std::max(peakMegabytes, PeakResidentMegabytes());
         state.SetIterationTime(seconds);
@@ -103,6 +116,7 @@ void BM_EpubBesideNovelFile(benchmark::State& state) {
     state.counters["chapters"] = chapters;
     state.counters["txt_ms"] = novelSeconds / iterations * 1e3;
     state.counters["x_txt"] = bookSeconds / novelSeconds;
+    state.counters["x_txt_cpu"] = bookCpuSeconds / novelCpuSeconds;
     state.counters["peak_mb"] = peakMegabytes;
     state.counters["epub_mb"] =
         static_cast<double>(std::filesystem::file_size(folder.Path("novel.epub").Str())) / 1e6;

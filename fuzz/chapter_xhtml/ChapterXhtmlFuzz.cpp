@@ -85,6 +85,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         cut == std::string_view::npos ? std::string_view() : input.substr(cut + 1);
 
     std::string headingXml = GbkToXmlText(name);
+    // The table lookup gives what the text layer's conversion, then the escaping, gives.
+    std::string converted;
+    AppendXmlText(converted, GbkBytesToUtf8(name));
+    fuzz::CheckSame("XML text of the name", headingXml, converted);
     if (headingXml.empty()) headingXml = "1";
     const ParsedDocument chapter = Parse(ChapterXhtml(headingXml, content));
     FUZZ_CHECK(chapter.wellFormed);

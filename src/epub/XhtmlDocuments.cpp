@@ -33,26 +33,25 @@ std::string ChapterXhtml(std::string_view headingXml, std::string_view gbkConten
     xml += "<section epub:type=\"chapter\">\n<h1>";
     xml += headingXml;
     xml += "</h1>\n";
-    const std::string text = GbkBytesToUtf8(gbkContent);
+    // The whole content in one conversion, its line breaks kept to split the paragraphs at.
+    std::string text;
+    AppendGbkXmlText(text, gbkContent, LineBreaks::kKept);
+    xml.reserve(xml.size() + text.size() + text.size() / 8 + 64);
     std::string_view rest = text;
     bool firstParagraph = true;
     while (!rest.empty()) {
         const std::size_t end = rest.find('\n');
-        const std::string_view line = rest.substr(0, end);
+        const std::string_view paragraph = rest.substr(0, end);
         rest.remove_prefix(end == rest.npos ? rest.size() : end + 1);
-        const std::size_t paragraphStart = xml.size();
-        xml += "<p>";
-        const std::size_t textStart = xml.size();
-        AppendXmlText(xml, line);
-        const std::string_view paragraph = std::string_view(xml).substr(textStart);
         // A line without text gives no paragraph, nor does the chapter file's own heading line.
         const bool heading = firstParagraph && paragraph == headingXml;
         if (paragraph.empty() || heading) {
             firstParagraph = firstParagraph && paragraph.empty();
-            xml.resize(paragraphStart);
             continue;
         }
         firstParagraph = false;
+        xml += "<p>";
+        xml += paragraph;
         xml += "</p>\n";
     }
     xml += "</section>\n";

@@ -1,7 +1,11 @@
 #include "epub/XmlText.h"
 
+#include <algorithm>
+#include <array>
+#include <cstring>
 #include <optional>
 
+#include "epub/GbkXmlTable.h"
 #include "text/GbkConversion.h"
 #include "text/Utf8.h"
 
@@ -44,7 +48,7 @@ bool IsPlainThreeByteCharacter(std::string_view input) {
     return !overlong && !surrogate && !nonCharacter;
 }
 
-const char* Escape(unsigned char c) {
+constexpr const char* Escape(unsigned char c) {
     switch (c) {
         case '&':
             return "&amp;";
@@ -105,8 +109,68 @@ std::string GbkBytesToUtf8(std::string_view gbk) {
     return GbkToUtf8(Text(std::move(bytes)));
 }
 
+// The bytes below 0x80 that go out as they are: neither control characters nor escaped.
+constexpr std::array<bool, 0x80> kPlainAscii = [] {
+    std::array<bool, 0x80> plain{};
+    for (unsigned char c = 0x20; c < 0x7F; ++c) plain[c] = Escape(c) == nullptr;
+    return plain;
+}();
+constexpr std::array<bool, 0x80> kPlainAsciiAndLineFeed = [] {
+    std::array<bool, 0x80> plain = kPlainAscii;
+    plain['\n'] = true;
+    return plain;
+}();
+
+void AppendGbkXmlText(std::string& out, std::string_view gbk, LineBreaks lineBreaks) {
+    const GbkXmlTable& table = GbkXmlTable::Get();
+    const std::array<bool, 0x80>& plainAscii =
+        lineBreaks == LineBreaks::kKept ? kPlainAsciiAndLineFeed : kPlainAscii;
+    const auto* byte = reinterpret_cast<const unsigned char*>(gbk.data());
+    const auto* const end = byte + gbk.size();
+    // Written through a pointer. Plain ASCII and two-byte characters take at most 1.5 bytes a
+    // byte, so room for that is kept for what is left; the rest (escapes, U+FFFD for one byte)
+    // makes more when they use it up.
+    const auto roomFor = [&] { return static_cast<std::size_t>(end - byte) * 3 / 2 + 8; };
+    std::size_t used = out.size();
+    out.resize(used + roomFor());
+    char* write = out.data() + used;
+    const auto keepRoom = [&] {
+        used = static_cast<std::size_t>(write - out.data());
+        if (out.size() - used < roomFor()) out.resize(used + roomFor() * 2);
+        write = out.data() + used;
+    };
+    while (byte < end) {
+        const unsigned char c = *byte;
+        if (c < 0x80 && plainAscii[c]) {
+            *write++ = static_cast<char>(c);
+            ++byte;
+            continue;
+        }
+        if (c >= 0x80 && end - byte >= 2 && GbkXmlTable::CanLead(c) &&
+            GbkXmlTable::CanTrail(byte[1])) {
+            const GbkXmlTable::Cell& cell = table.Pair(c, byte[1]);
+            if (cell.length != GbkXmlTable::kNoCharacter) {
+                // All four bytes of the cell at once; the room kept holds them.
+                std::memcpy(write, &cell, sizeof cell);
+                write += cell.length;
+                byte += 2;
+                continue;
+            }
+        }
+        ++byte;
+        if (c >= 0x80) {
+            const std::string& single = table.Single(c);
+            write = std::copy(single.begin(), single.end(), write);
+        } else if (const char* escaped = Escape(c)) {
+            for (; *escaped; ++escaped) *write++ = *escaped;
+        }  // else a control character, left out
+        keepRoom();
+    }
+    out.resize(static_cast<std::size_t>(write - out.data()));
+}
+
 std::string GbkToXmlText(std::string_view gbk) {
     std::string xml;
-    AppendXmlText(xml, GbkBytesToUtf8(gbk));
+    AppendGbkXmlText(xml, gbk);
     return xml;
 }

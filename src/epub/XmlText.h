@@ -10,6 +10,14 @@
 // included), U+FFFE, U+FFFF, surrogates and ill-formed UTF-8 sequences.
 void AppendXmlText(std::string& out, std::string_view utf8);
 
+// Whether AppendGbkXmlText keeps the line feeds of its input (as the one control character it
+// keeps), for a caller that splits the text at them.
+enum class LineBreaks { kDropped, kKept };
+
+// Appends the GBK text as XML character data, as GbkToXmlText gives it, by table lookup.
+void AppendGbkXmlText(std::string& out, std::string_view gbk,
+                      LineBreaks lineBreaks = LineBreaks::kDropped);
+
 // The GBK text as XML character data: converted to UTF-8 as the text layer converts (user-defined
 // characters become private-use code points, what cannot be converted U+FFFD), then as
 // AppendXmlText leaves it.

@@ -7,6 +7,9 @@
 namespace {
 
 constexpr int kCompressionLevel = Z_BEST_SPEED;
+// A smaller match index than zlib's default: cheaper to set up for each entry, and a chapter of
+// some kilobytes finds nearly the same matches with it.
+constexpr int kMemoryLevel = 6;
 
 ReplacementFile& FileOf(voidpf stream) {
     return *static_cast<ReplacementFile*>(stream);
@@ -87,7 +90,7 @@ bool ZipArchive::Add(std::string_view name, std::string_view content, Method met
     const bool opened = zipOpenNewFileInZip4_64(
                             zip, entryName.c_str(), &info, nullptr, 0, nullptr, 0, nullptr,
                             stored ? 0 : Z_DEFLATED, stored ? 0 : kCompressionLevel, 0, -MAX_WBITS,
-                            DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr, 0, 0, 0, 0) == ZIP_OK;
+                            kMemoryLevel, Z_DEFAULT_STRATEGY, nullptr, 0, 0, 0, 0) == ZIP_OK;
     bool written = opened;
     while (written && !content.empty()) {
         const auto chunk = static_cast<unsigned>(std::min<std::size_t>(content.size(), 1u << 30));
