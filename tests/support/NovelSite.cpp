@@ -262,9 +262,8 @@ struct NovelSite::State {
         if (faultRefusal) return RefusalReply(faults.refusal);
         if (overTheLimit) return RefusalReply(overLimit);
         const bool withContent = earlier >= faults.missingContentRequests;
-        std::string body =
-            BuildChapterPage(book.source.chapters[static_cast<std::size_t>(index)], index,
-                             withContent, faults.contentEndsWithLf, encoding);
+        std::string body = BuildChapterPage(book.source.chapters[static_cast<std::size_t>(index)],
+                                            index, withContent, faults.contentEndsWithLf, encoding);
         if (earlier < faults.hostileRequests) {
             return HostileReply(faults.hostile, std::move(body), loopPath);
         }
