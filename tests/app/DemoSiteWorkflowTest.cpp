@@ -90,7 +90,7 @@ TEST_F(DemoSiteWorkflowTest, TheThreeButtonsGiveTheDemoNovelAlsoWhenChaptersFail
                             "--truncate-percent", "10", "--error-percent", "10", "--seed", "5"});
     ASSERT_TRUE(faulty.IsServing()) << faulty.StartLine();
     RemoveDemoNovelFiles();
-    SetCurrentSettings({Text(faulty.BaseUrl()), kGroup});  // chapter addresses are built on it
+    SetCurrentSettings({Text(faulty.BaseUrl()), kGroup});  // the program is built for this site
     window()->AddressBox()->setText(DisplayString(Text(faulty.CatalogueUrl())));
     CollectDownloadAndMerge();
     ExpectTheDemoNovel();

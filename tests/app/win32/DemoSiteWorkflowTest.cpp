@@ -57,7 +57,7 @@ class Win32DemoSiteTest : public Win32WorkflowTest {
 // Every fault that a retry mends leaves the novel byte for byte as the site serves it, each
 // chapter fetched once more per fault.
 TEST_F(Win32DemoSiteTest, TheThreeButtonsGiveTheDemoNovelThroughTheSiteFaults) {
-    SetCurrentSettings({Text(BaseUrl()), Text("42")});  // chapter addresses are built on it
+    SetCurrentSettings({Text(BaseUrl()), Text("42")});  // the program is built for this site
     SetWindowTextW(window()->AddressBox(), DisplayString(Text(catalogue_)).c_str());
     Press(0);
     ASSERT_TRUE(PumpUntil([] { return ListRowCount() == kDemoChapters; }, kWorkflowLimit));
