@@ -78,7 +78,8 @@ EpubFailure EpubWriter::Finish() {
     if (!archive_->Add("nav.xhtml", NavigationXhtml(titleXml_, headingsXml_), Method::kDeflated) ||
         !archive_->Add("toc.ncx", NcxDocument(details, headingsXml_), Method::kDeflated) ||
         !archive_->Add(kPackageDocumentName, PackageDocument(details, chapters),
-                       Method::kDeflated)) {
+                       Method::kDeflated) ||
+        !archive_->WriteWaitingEntries()) {
         return failure_ = EpubFailure::kWriteFailed;
     }
     if (!archive_->Commit()) return failure_ = EpubFailure::kCannotPlace;
