@@ -33,6 +33,7 @@ bool RawDeflater::Deflate(std::string_view content) {
     // The bound holds the whole output, so one call finishes the stream.
     if (deflate(&z, Z_FINISH) != Z_STREAM_END) return false;
     used_ = static_cast<std::size_t>(z.total_out);
+    text_ = z.data_type == Z_TEXT;
     crc_ = static_cast<std::uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(content.data()),
                                             static_cast<uInt>(content.size())));
     return true;

@@ -18,6 +18,8 @@ class RawDeflater {
     bool Deflate(std::string_view content);
     std::string_view Bytes() const { return {output_.data(), used_}; }
     std::uint32_t Crc() const { return crc_; }
+    // Whether zlib took the last content for text (the zip entry's internal attribute says so).
+    bool LooksLikeText() const { return text_; }
 
   private:
     struct Stream;
@@ -25,4 +27,5 @@ class RawDeflater {
     std::string output_;
     std::size_t used_ = 0;
     std::uint32_t crc_ = 0;
+    bool text_ = false;
 };

@@ -98,7 +98,8 @@ bool ZipArchive::Write(const std::string& name, std::string_view content, Method
     }
     // Deflated entries go in as raw data compressed here: the same bytes minizip would make.
     const std::string_view data = stored ? content : deflater_.Bytes();
-    const zip_fileinfo info = EntryInfo(time_);
+    zip_fileinfo info = EntryInfo(time_);
+    if (!stored && deflater_.LooksLikeText()) info.internal_fa = Z_TEXT;
     zipFile zip = static_cast<zipFile>(zip_.get());
     // No zip64 extra field: every entry of a book is far below 4 GB.
     const bool opened =
