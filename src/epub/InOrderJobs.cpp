@@ -3,7 +3,8 @@
 #include <system_error>
 #include <utility>
 
-InOrderJobs::InOrderJobs(std::size_t limit) : limit_(limit == 0 ? 1 : limit) {
+InOrderJobs::InOrderJobs(std::size_t limit)
+    : limit_(limit == 0 ? 1 : limit), half_(limit_ / 2 == 0 ? 1 : limit_ / 2) {
     try {
         thread_ = std::jthread([this] { Run(); });
     } catch (const std::system_error&) {
@@ -23,10 +24,12 @@ bool InOrderJobs::Add(Job job) {
         return !failed_;
     }
     std::unique_lock<std::mutex> guard(lock_);
-    changed_.wait(guard, [this] { return waiting_.size() < limit_ || failed_; });
+    if (waiting_.size() >= limit_) {
+        changed_.wait(guard, [this] { return waiting_.size() <= limit_ - half_ || failed_; });
+    }
     if (failed_ || finishing_) return false;
     waiting_.push_back(std::move(job));
-    changed_.notify_all();
+    if (waiting_.size() >= half_) changed_.notify_all();
     return true;
 }
 
@@ -49,11 +52,14 @@ void InOrderJobs::Stop(bool dropWaiting) {
 void InOrderJobs::Run() {
     std::unique_lock<std::mutex> guard(lock_);
     while (true) {
-        changed_.wait(guard, [this] { return !waiting_.empty() || finishing_; });
-        if (waiting_.empty()) return;
+        if (waiting_.empty()) {
+            if (finishing_) return;
+            changed_.wait(guard, [this] { return waiting_.size() >= half_ || finishing_; });
+            continue;
+        }
         Job job = std::move(waiting_.front());
         waiting_.pop_front();
-        changed_.notify_all();
+        if (waiting_.size() <= limit_ - half_) changed_.notify_all();
         guard.unlock();
         bool done = false;
         try {

@@ -11,8 +11,6 @@ constexpr int kCompressionLevel = Z_BEST_SPEED;
 // A smaller match index than zlib's default: cheaper to set up for each entry, and a chapter of
 // some kilobytes finds nearly the same matches with it.
 constexpr int kMemoryLevel = 6;
-// Entries waiting for the compressing thread; two keep it busy while the caller makes the next.
-constexpr std::size_t kEntriesWaiting = 2;
 
 ReplacementFile& FileOf(voidpf stream) {
     return *static_cast<ReplacementFile*>(stream);
@@ -71,7 +69,7 @@ void ZipArchive::ZipCloser::operator()(void* zip) const {
 }
 
 ZipArchive::ZipArchive(const Text& path, EntryTime time)
-    : file_(path), time_(time), deflater_(kCompressionLevel, kMemoryLevel), jobs_(kEntriesWaiting) {
+    : file_(path), time_(time), deflater_(kCompressionLevel, kMemoryLevel) {
     if (!file_.IsOpen()) return;
     zlib_filefunc64_def calls{OpenOutput, ReadOutput,  WriteOutput, TellOutput,
                               SeekOutput, CloseOutput, OutputError, &file_};
@@ -84,26 +82,22 @@ bool ZipArchive::IsOpen() const {
     return zip_ != nullptr;
 }
 
-bool ZipArchive::Add(std::string_view name, std::string content, Method method) {
-    if (!zip_) return false;
-    return jobs_.Add([this, entryName = std::string(name), entry = std::move(content), method] {
-        return Write(entryName, entry, method);
-    });
-}
-
-bool ZipArchive::Write(const std::string& name, std::string_view content, Method method) {
+bool ZipArchive::Add(std::string_view name, std::string_view content, Method method) {
+    if (!zip_ || failed_) return false;
     const bool stored = method == Method::kStored;
-    if (!stored) {
-        if (!deflater_.Deflate(content)) return false;
+    if (!stored && !deflater_.Deflate(content)) {
+        failed_ = true;
+        return false;
     }
     // Deflated entries go in as raw data compressed here: the same bytes minizip would make.
     const std::string_view data = stored ? content : deflater_.Bytes();
     zip_fileinfo info = EntryInfo(time_);
     if (!stored && deflater_.LooksLikeText()) info.internal_fa = Z_TEXT;
+    const std::string entryName(name);
     zipFile zip = static_cast<zipFile>(zip_.get());
     // No zip64 extra field: every entry of a book is far below 4 GB.
     const bool opened =
-        zipOpenNewFileInZip4_64(zip, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr,
+        zipOpenNewFileInZip4_64(zip, entryName.c_str(), &info, nullptr, 0, nullptr, 0, nullptr,
                                 stored ? 0 : Z_DEFLATED, stored ? 0 : kCompressionLevel,
                                 stored ? 0 : 1, -MAX_WBITS, kMemoryLevel, Z_DEFAULT_STRATEGY,
                                 nullptr, 0, 0, 0, 0) == ZIP_OK;
@@ -116,16 +110,12 @@ bool ZipArchive::Write(const std::string& name, std::string_view content, Method
     const bool closed =
         opened && (stored ? zipCloseFileInZip(zip)
                           : zipCloseFileInZipRaw64(zip, content.size(), deflater_.Crc())) == ZIP_OK;
-    return written && closed;
-}
-
-bool ZipArchive::WriteWaitingEntries() {
-    return zip_ && jobs_.Finish();
+    failed_ = !(written && closed);
+    return !failed_;
 }
 
 bool ZipArchive::Commit() {
-    // Once the jobs have finished their thread has ended, and the archive is this thread's again.
-    if (!WriteWaitingEntries()) return false;
+    if (!zip_ || failed_) return false;
     const bool closed = zipClose(static_cast<zipFile>(zip_.release()), nullptr) == ZIP_OK;
     return closed && file_.Commit();
 }
