@@ -11,9 +11,10 @@
 namespace {
 
 constexpr char kMimetype[] = "application/epub+zip";
-// Chapters waiting for the writing thread: enough that the two threads wake each other seldom,
-// few enough that memory does not grow.
-constexpr std::size_t kChaptersWaiting = 8;
+// Chapters waiting for the writing thread: enough that the two threads wake each other seldom and
+// that either can fall behind for a while on a busy machine, few enough that memory stays small
+// (some hundred kilobytes of documents).
+constexpr std::size_t kChaptersWaiting = 32;
 // "无题" (untitled), for a title without a character XML can hold.
 constexpr char kUntitled[] = "\xE6\x97\xA0\xE9\xA2\x98";
 
