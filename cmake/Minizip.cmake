@@ -1,6 +1,7 @@
-# minizip (zlib's contrib) as the target Minizip::minizip: on Linux Debian's libminizip-dev through
-# pkg-config, on Windows the static library that scripts/prepare-minizip-mingw.sh cross-built from
-# Debian's zlib source, over the static zlib of libz-mingw-w64-dev.
+# minizip (zlib's contrib) and the zlib under it (the EPUB writer deflates entries itself) as the
+# target Minizip::minizip: on Linux Debian's libminizip-dev and zlib through pkg-config, on Windows
+# the static library that scripts/prepare-minizip-mingw.sh cross-built from Debian's zlib source,
+# over the static zlib of libz-mingw-w64-dev.
 if(TARGET Minizip::minizip)
   return()
 endif()
@@ -20,6 +21,6 @@ if(WIN32)
     INTERFACE_LINK_LIBRARIES ${ZLIB_MINGW_LIBRARY})
 else()
   find_package(PkgConfig REQUIRED)
-  pkg_check_modules(MINIZIP REQUIRED IMPORTED_TARGET GLOBAL minizip)
+  pkg_check_modules(MINIZIP REQUIRED IMPORTED_TARGET GLOBAL minizip zlib)
   add_library(Minizip::minizip ALIAS PkgConfig::MINIZIP)
 endif()

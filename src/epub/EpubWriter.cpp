@@ -11,6 +11,10 @@
 namespace {
 
 constexpr char kMimetype[] = "application/epub+zip";
+// Chapters waiting for the writing thread: enough that the two threads wake each other seldom and
+// that either can fall behind for a while on a busy machine, few enough that memory stays small
+// (some hundred kilobytes of documents).
+constexpr std::size_t kChaptersWaiting = 32;
 // "无题" (untitled), for a title without a character XML can hold.
 constexpr char kUntitled[] = "\xE6\x97\xA0\xE9\xA2\x98";
 
@@ -41,7 +45,8 @@ EpubWriter::EpubWriter(const Text& path, const BookInfo& book)
       titleXml_(GbkToXmlText(book.title.View())),
       authorXml_(GbkToXmlText(book.author.View())),
       identifier_(BookIdentifier(book.catalogueAddress.View(), book.title.View())),
-      modified_(IsoTime(book.modified)) {
+      modified_(IsoTime(book.modified)),
+      chapters_(kChaptersWaiting) {
     if (titleXml_.empty()) titleXml_ = kUntitled;
     using Method = ZipArchive::Method;
     if (!archive_->IsOpen()) {
@@ -60,8 +65,11 @@ bool EpubWriter::AddChapter(const Text& name, std::string_view content) {
     const int ordinal = static_cast<int>(headingsXml_.size()) + 1;
     // A heading without text would leave the contents entry nothing to show.
     if (headingXml.empty()) headingXml = std::to_string(ordinal);
-    if (!archive_->Add(ChapterFileName(ordinal), ChapterXhtml(headingXml, content),
-                       ZipArchive::Method::kDeflated)) {
+    // The document is made here, compressed and written on the chapters' thread meanwhile.
+    const bool queued = chapters_.Add([this, ordinal, xhtml = ChapterXhtml(headingXml, content)] {
+        return archive_->Add(ChapterFileName(ordinal), xhtml, ZipArchive::Method::kDeflated);
+    });
+    if (!queued) {
         failure_ = EpubFailure::kWriteFailed;
         return false;
     }
@@ -71,6 +79,8 @@ bool EpubWriter::AddChapter(const Text& name, std::string_view content) {
 
 EpubFailure EpubWriter::Finish() {
     if (failure_ != EpubFailure::kNone) return failure_;
+    // Once the chapters are written their thread has ended, and the archive is this thread's again.
+    if (!chapters_.Finish()) return failure_ = EpubFailure::kWriteFailed;
     if (headingsXml_.empty()) return failure_ = EpubFailure::kNoChapters;
     const PackageDetails details{identifier_, titleXml_, authorXml_, modified_};
     using Method = ZipArchive::Method;

@@ -2,6 +2,7 @@
 
 #include <zip.h>
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -67,7 +68,8 @@ void ZipArchive::ZipCloser::operator()(void* zip) const {
     zipClose(static_cast<zipFile>(zip), nullptr);
 }
 
-ZipArchive::ZipArchive(const Text& path, EntryTime time) : file_(path), time_(time) {
+ZipArchive::ZipArchive(const Text& path, EntryTime time)
+    : file_(path), time_(time), deflater_(kCompressionLevel, kMemoryLevel) {
     if (!file_.IsOpen()) return;
     zlib_filefunc64_def calls{OpenOutput, ReadOutput,  WriteOutput, TellOutput,
                               SeekOutput, CloseOutput, OutputError, &file_};
@@ -82,22 +84,32 @@ bool ZipArchive::IsOpen() const {
 
 bool ZipArchive::Add(std::string_view name, std::string_view content, Method method) {
     if (!zip_ || failed_) return false;
-    const zip_fileinfo info = EntryInfo(time_);
     const bool stored = method == Method::kStored;
+    if (!stored && !deflater_.Deflate(content)) {
+        failed_ = true;
+        return false;
+    }
+    // Deflated entries go in as raw data compressed here: the same bytes minizip would make.
+    const std::string_view data = stored ? content : deflater_.Bytes();
+    zip_fileinfo info = EntryInfo(time_);
+    if (!stored && deflater_.LooksLikeText()) info.internal_fa = Z_TEXT;
     const std::string entryName(name);
     zipFile zip = static_cast<zipFile>(zip_.get());
     // No zip64 extra field: every entry of a book is far below 4 GB.
-    const bool opened = zipOpenNewFileInZip4_64(
-                            zip, entryName.c_str(), &info, nullptr, 0, nullptr, 0, nullptr,
-                            stored ? 0 : Z_DEFLATED, stored ? 0 : kCompressionLevel, 0, -MAX_WBITS,
-                            kMemoryLevel, Z_DEFAULT_STRATEGY, nullptr, 0, 0, 0, 0) == ZIP_OK;
+    const bool opened =
+        zipOpenNewFileInZip4_64(zip, entryName.c_str(), &info, nullptr, 0, nullptr, 0, nullptr,
+                                stored ? 0 : Z_DEFLATED, stored ? 0 : kCompressionLevel,
+                                stored ? 0 : 1, -MAX_WBITS, kMemoryLevel, Z_DEFAULT_STRATEGY,
+                                nullptr, 0, 0, 0, 0) == ZIP_OK;
     bool written = opened;
-    while (written && !content.empty()) {
-        const auto chunk = static_cast<unsigned>(std::min<std::size_t>(content.size(), 1u << 30));
-        written = zipWriteInFileInZip(zip, content.data(), chunk) == ZIP_OK;
-        content.remove_prefix(chunk);
+    for (std::string_view rest = data; written && !rest.empty();) {
+        const auto chunk = static_cast<unsigned>(std::min<std::size_t>(rest.size(), 1u << 30));
+        written = zipWriteInFileInZip(zip, rest.data(), chunk) == ZIP_OK;
+        rest.remove_prefix(chunk);
     }
-    const bool closed = opened && zipCloseFileInZip(zip) == ZIP_OK;
+    const bool closed =
+        opened && (stored ? zipCloseFileInZip(zip)
+                          : zipCloseFileInZipRaw64(zip, content.size(), deflater_.Crc())) == ZIP_OK;
     failed_ = !(written && closed);
     return !failed_;
 }

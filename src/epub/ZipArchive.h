@@ -3,11 +3,13 @@
 #include <memory>
 #include <string_view>
 
+#include "epub/RawDeflater.h"
 #include "text/ReplacementFile.h"
 #include "text/Text.h"
 
 // A zip archive written entry by entry through minizip into a ReplacementFile: the archive takes
-// its path's place only when Commit succeeds, and an archive dropped before is removed.
+// its path's place only when Commit succeeds, and an archive dropped before is removed. One thread
+// at a time; deflated entries are compressed here and handed to minizip as raw data.
 class ZipArchive {
   public:
     // When the entries say they were last changed (local time fields as zip keeps them).
@@ -44,5 +46,6 @@ class ZipArchive {
     ReplacementFile file_;
     EntryTime time_;
     std::unique_ptr<void, ZipCloser> zip_;
+    RawDeflater deflater_;
     bool failed_ = false;
 };
