@@ -11,23 +11,6 @@
 
 namespace {
 
-// The code point of a well-formed, shortest-form UTF-8 sequence; nothing for any other.
-std::optional<char32_t> DecodeSequence(std::string_view sequence) {
-    const auto byte = [&sequence](std::size_t i) {
-        return static_cast<unsigned char>(sequence[i]);
-    };
-    const std::size_t length = sequence.size();
-    if (length != Utf8SequenceLength(byte(0))) return std::nullopt;
-    if (length == 1) return byte(0) < 0x80 ? std::optional<char32_t>(byte(0)) : std::nullopt;
-    static constexpr unsigned char kLeadMask[] = {0, 0, 0x1F, 0x0F, 0x07};
-    static constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
-    char32_t codePoint = byte(0) & kLeadMask[length];
-    for (std::size_t i = 1; i < length; ++i) codePoint = (codePoint << 6) | (byte(i) & 0x3F);
-    if (length == 4 && byte(0) > 0xF4) return std::nullopt;
-    if (codePoint < kSmallest[length] || codePoint > 0x10FFFF) return std::nullopt;
-    return codePoint;
-}
-
 bool XmlHolds(char32_t c) {
     const bool control = c < 0x20 || (c >= 0x7F && c <= 0x9F);
     const bool surrogate = c >= 0xD800 && c <= 0xDFFF;
@@ -89,12 +72,11 @@ void AppendXmlText(std::string& out, std::string_view utf8) {
             next += 3;
             continue;
         }
-        const std::size_t span = Utf8CharacterSpan(utf8.substr(next));
-        const std::optional<char32_t> codePoint = DecodeSequence(utf8.substr(next, span));
-        if (codePoint && XmlHolds(*codePoint)) {
-            next += span;
+        const Utf8Character character = ReadUtf8Character(utf8.substr(next));
+        if (character.decoded && XmlHolds(*character.decoded)) {
+            next += character.length;
         } else {
-            endRun(span, nullptr);
+            endRun(character.length, nullptr);
         }
     }
     endRun(0, nullptr);

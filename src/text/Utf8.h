@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string_view>
 
 // The length a UTF-8 sequence announces by its first byte (1 for a byte that starts none).
@@ -19,3 +20,12 @@ inline std::size_t Utf8CharacterSpan(std::string_view input) {
     }
     return taken;
 }
+
+// One character read strictly from the front of a non-empty input: no overlong forms, no
+// surrogates, nothing past U+10FFFF. A malformed sequence covers its longest valid start (at
+// least one byte) and decodes to nothing.
+struct Utf8Character {
+    std::size_t length = 1;           // bytes covered, at least 1
+    std::optional<char32_t> decoded;  // nothing for a malformed sequence
+};
+Utf8Character ReadUtf8Character(std::string_view input);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "text/GbkConversion.h"
+#include "text/Utf8.h"
 
 namespace {
 
@@ -12,45 +13,6 @@ namespace {
 // with a few such characters costs little more than one without.
 constexpr std::size_t kPieceBytes = 4096;
 constexpr char32_t kReplacement = 0xFFFD;
-
-struct Utf8Character {
-    std::size_t length = 1;           // bytes covered, at least 1
-    std::optional<char32_t> decoded;  // nothing for a malformed sequence
-};
-
-unsigned char ByteAt(std::string_view input, std::size_t i) {
-    return static_cast<unsigned char>(input[i]);
-}
-
-// The range the second byte of a sequence must lie in, by its first byte (Unicode table 3-7).
-bool SecondByteFits(unsigned char lead, unsigned char second) {
-    if (lead == 0xE0) return second >= 0xA0 && second <= 0xBF;
-    if (lead == 0xED) return second >= 0x80 && second <= 0x9F;
-    if (lead == 0xF0) return second >= 0x90 && second <= 0xBF;
-    if (lead == 0xF4) return second >= 0x80 && second <= 0x8F;
-    return second >= 0x80 && second <= 0xBF;
-}
-
-// The character at the front of a non-empty input, read strictly: no overlong forms, no
-// surrogates, nothing past U+10FFFF. A malformed sequence covers its longest valid start.
-Utf8Character ReadCharacter(std::string_view input) {
-    const unsigned char lead = ByteAt(input, 0);
-    if (lead < 0x80) return {1, lead};
-    const std::size_t length = lead >= 0xC2 && lead <= 0xDF   ? 2
-                               : lead >= 0xE0 && lead <= 0xEF ? 3
-                               : lead >= 0xF0 && lead <= 0xF4 ? 4
-                                                              : 0;
-    if (length == 0) return {1, std::nullopt};
-    char32_t codePoint = lead & (0x7F >> length);
-    for (std::size_t i = 1; i < length; ++i) {
-        if (i >= input.size()) return {i, std::nullopt};
-        const unsigned char next = ByteAt(input, i);
-        const bool fits = i == 1 ? SecondByteFits(lead, next) : (next & 0xC0) == 0x80;
-        if (!fits) return {i, std::nullopt};
-        codePoint = (codePoint << 6) | (next & 0x3F);
-    }
-    return {length, codePoint};
-}
 
 void AppendReference(char32_t codePoint, std::string& out, Utf8PageText& page) {
     page.references.push_back(out.size());
@@ -64,7 +26,7 @@ void AppendWellFormed(std::string_view run, std::string& out, Utf8PageText& page
         return;
     }
     while (!run.empty()) {
-        const Utf8Character character = ReadCharacter(run);
+        const Utf8Character character = ReadUtf8Character(run);
         if (std::optional<Text> one = TryUtf8ToGbk(run.substr(0, character.length))) {
             out.append(one->View());
         } else {
@@ -87,7 +49,7 @@ Utf8PageText Utf8PageToGbk(std::string_view utf8) {
         runStart = at;
     };
     while (at < utf8.size()) {
-        const Utf8Character character = ReadCharacter(utf8.substr(at));
+        const Utf8Character character = ReadUtf8Character(utf8.substr(at));
         if (character.decoded) {
             at += character.length;
             if (at - runStart >= kPieceBytes) flush();
