@@ -40,3 +40,5 @@ fi
 bash "$(dirname "$0")/prepare-pcre2-mingw.sh"
 # minizip for the Windows build, cross-built once from Debian's zlib source package.
 bash "$(dirname "$0")/prepare-minizip-mingw.sh"
+# The HTML5 parser's C source, compiled by both builds (cmake/Gumbo.cmake).
+bash "$(dirname "$0")/prepare-gumbo.sh"

@@ -5,7 +5,9 @@
 #include <optional>
 #include <string_view>
 
+#include "text/GbkConversion.h"
 #include "text/Primitives.h"
+#include "text/Utf8.h"
 #include "text/Utf8PageText.h"
 #include "web/AsciiCase.h"
 
@@ -79,18 +81,49 @@ PageCharset CharsetOfLabel(std::string_view label) {
                : PageCharset::Gbk;
 }
 
+constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
+
+// True when the page holds bytes beyond ASCII and all of them form well-formed UTF-8: GBK text of
+// any length almost never does, so such an unlabelled page is UTF-8.
+bool LooksLikeUtf8(std::string_view page) {
+    bool beyondAscii = false;
+    while (!page.empty()) {
+        if (static_cast<unsigned char>(page.front()) < 0x80) {
+            page.remove_prefix(1);
+            continue;
+        }
+        const Utf8Character character = ReadUtf8Character(page);
+        if (!character.decoded) return false;
+        beyondAscii = true;
+        page.remove_prefix(character.length);
+    }
+    return beyondAscii;
+}
+
 }  // namespace
 
 PageCharset FindPageCharset(const Text& responseHeaders, const Text& page) {
+    // A byte-order mark outranks every label, as in a browser.
+    if (page.View().starts_with(kUtf8ByteOrderMark)) return PageCharset::Utf8;
     if (const auto label = HeaderLabel(responseHeaders.View())) return CharsetOfLabel(*label);
     if (const auto label = MetaLabel(page.View())) return CharsetOfLabel(*label);
-    return PageCharset::Gbk;
+    return LooksLikeUtf8(page.View()) ? PageCharset::Utf8 : PageCharset::Gbk;
+}
+
+std::string ReadPageAsUtf8(const Bytes& body, const Text& responseHeaders) {
+    const Text page = ToText(body);
+    if (FindPageCharset(responseHeaders, page) == PageCharset::Gbk) return GbkToUtf8(page);
+    std::string_view utf8 = page.View();
+    if (utf8.starts_with(kUtf8ByteOrderMark)) utf8.remove_prefix(kUtf8ByteOrderMark.size());
+    return std::string(utf8);
 }
 
 GbkPage ReadPageAsGbk(const Bytes& body, const Text& responseHeaders) {
     Text page = ToText(body);
     if (FindPageCharset(responseHeaders, page) != PageCharset::Utf8)
         return {std::move(page), false, {}};
-    Utf8PageText converted = Utf8PageToGbk(page.View());
+    std::string_view utf8 = page.View();
+    if (utf8.starts_with(kUtf8ByteOrderMark)) utf8.remove_prefix(kUtf8ByteOrderMark.size());
+    Utf8PageText converted = Utf8PageToGbk(utf8);
     return {std::move(converted.gbk), true, std::move(converted.references)};
 }

@@ -1,13 +1,15 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <vector>
 
 #include "text/Text.h"
 
-// The character set a page declares, read as a browser reads it: the charset of the response's
-// Content-Type header, else that of a <meta charset="..."> or <meta http-equiv="Content-Type"
-// content="...; charset=..."> tag within the page's first 1,024 bytes.
+// The character set of a page, found as a browser finds it: a UTF-8 byte-order mark, else the
+// charset of the response's Content-Type header, else that of a <meta charset="..."> or
+// <meta http-equiv="Content-Type" content="...; charset=..."> tag within the page's first 1,024
+// bytes; a page that names none is UTF-8 when its bytes beyond ASCII are all well-formed UTF-8.
 enum class PageCharset {
     Gbk,   // GBK, GB2312, GB18030, any other label, or none: read as code page 936
     Utf8,  // "utf-8" (or "utf8"), in any letter case
@@ -25,3 +27,7 @@ struct GbkPage {
 };
 
 GbkPage ReadPageAsGbk(const Bytes& body, const Text& responseHeaders);
+
+// The page as the HTML parser reads it: UTF-8, without a byte-order mark. A GBK page is converted
+// as code page 936 converts it, a byte sequence it cannot read becoming U+FFFD.
+std::string ReadPageAsUtf8(const Bytes& body, const Text& responseHeaders);

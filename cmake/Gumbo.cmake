@@ -1,0 +1,25 @@
+# The HTML5 parser as the target Gumbo::gumbo: the same C sources on Linux and on Windows, fetched
+# once from Debian's source package by scripts/prepare-gumbo.sh and compiled here as a static
+# library, so both platforms build the same tree from the same page.
+if(TARGET Gumbo::gumbo)
+  return()
+endif()
+if(DEFINED ENV{XDG_CACHE_HOME} AND NOT "$ENV{XDG_CACHE_HOME}" STREQUAL "")
+  set(nc_gumbo_cache "$ENV{XDG_CACHE_HOME}")
+else()
+  set(nc_gumbo_cache "$ENV{HOME}/.cache")
+endif()
+set(GUMBO_SOURCE_DIR "${nc_gumbo_cache}/novel-collector/gumbo/src" CACHE PATH
+    "The gumbo-parser C sources (scripts/prepare-gumbo.sh)")
+if(NOT EXISTS ${GUMBO_SOURCE_DIR}/gumbo.h)
+  message(FATAL_ERROR "The HTML parser's source is not in ${GUMBO_SOURCE_DIR}: run "
+                      "scripts/install-deps.sh (or scripts/prepare-gumbo.sh)")
+endif()
+file(GLOB nc_gumbo_sources ${GUMBO_SOURCE_DIR}/*.c)
+add_library(gumbo_parser STATIC ${nc_gumbo_sources})
+set_target_properties(gumbo_parser PROPERTIES C_STANDARD 99 C_EXTENSIONS OFF
+                                              POSITION_INDEPENDENT_CODE ON)
+# Third-party code: its warnings are not ours to mend, and its header is included as a system one.
+target_compile_options(gumbo_parser PRIVATE -w)
+target_include_directories(gumbo_parser SYSTEM INTERFACE ${GUMBO_SOURCE_DIR})
+add_library(Gumbo::gumbo ALIAS gumbo_parser)
