@@ -7,16 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "app/CataloguePages.h"
 #include "app/ChapterPaths.h"
 #include "app/GlobalState.h"
 #include "app/ThreadHelpers.h"
+#include "app/UserTexts.h"
 #include "app/WindowOperations.h"
-#include "text/ExtractBetween.h"
 #include "text/Primitives.h"
-#include "text/RegexObject.h"
-#include "web/PageCharset.h"
-#include "web/ReferenceResolution.h"
-#include "web/WebRequest.h"
 
 namespace {
 
@@ -26,12 +23,6 @@ constexpr char kEnterAddressMessage[] =
     "URL";
 constexpr char kNoTitleMessage[] =
     "\xBB\xF1\xC8\xA1\xD0\xA1\xCB\xB5\xB1\xEA\xCC\xE2\xCA\xA7\xB0\xDC\xA3\xA1";
-
-constexpr char kTitleStart[] = "<meta property=\"og:title\" content=\"";
-constexpr char kTitleEnd[] = "\"/>\r";
-constexpr char kAuthorStart[] = "<meta property=\"og:novel:author\" content=\"";
-constexpr char kAuthorEnd[] = "\"/>";
-constexpr char kChapterPattern[] = "<dd><a href=\"(.+?)\" target=\"_blank\">(.+?)</a></dd>";
 
 // Rows go to the window in blocks: one window-thread call appends a block and fills its cells.
 // A block of this size costs the window thread about 2 ms, and every block is followed by one
@@ -54,11 +45,6 @@ class RunningCollection {
     ~RunningCollection() { runningCollections.fetch_sub(1); }
     RunningCollection(const RunningCollection&) = delete;
     RunningCollection& operator=(const RunningCollection&) = delete;
-};
-
-struct CatalogueEntry {
-    Text name;
-    Text address;
 };
 
 // The cells of a new row: name, address, the mark of its chapter file and its number.
@@ -86,21 +72,9 @@ bool AppendEntries(std::vector<CatalogueEntry>&& entries, const Text& title) {
     return true;
 }
 
-// The chapter links of the page in page order, each resolved against the page's own address; a
-// link that leads to no http or https address is left out.
-std::vector<CatalogueEntry> FindEntries(const Text& page, const Text& pageAddress) {
-    RegexObject regex;
-    regex.ExecutePattern(kChapterPattern, page);
-    const int count = regex.GetMatchCount();
-    std::vector<CatalogueEntry> entries;
-    entries.reserve(static_cast<std::size_t>(std::max(count, 0)));
-    for (int i = 1; i <= count; ++i) {
-        std::optional<std::string> address =
-            ResolveLink(pageAddress.View(), regex.GetSubMatchText(i, 1).View());
-        if (!address) continue;
-        entries.push_back({regex.GetSubMatchText(i, 2), Text(std::move(*address))});
-    }
-    return entries;
+// "读取目录页：" and the page's address (log box), for every catalogue page read after the first.
+void LogCataloguePage(const Text& address) {
+    AppendEditTextLine(EditBox::Log, ConcatText(kReadingCataloguePage, address));
 }
 
 }  // namespace
@@ -131,19 +105,14 @@ void CollectCatalogue() {
     if (IsStopRequested()) return;
     const Text address = GetEditText(EditBox::CatalogueUrl);
     if (IsStopRequested()) return;
-    Text pageAddress;
-    Text responseHeaders;
-    const Bytes body =
-        WebRequest(address, {.responseHeaders = &responseHeaders, .finalAddress = &pageAddress});
-    const Text page = ReadPageAsGbk(body, responseHeaders).text;
+    WholeCatalogue catalogue = ReadWholeCatalogue(
+        address, {.pageRead = LogCataloguePage, .stopRequested = IsStopRequested});
     if (IsStopRequested()) return;
-    const Text title = ExtractBetween(page, kTitleStart, kTitleEnd);
-    SetNovelTitle(title);
-    SetNovelSource({address, ExtractBetween(page, kAuthorStart, kAuthorEnd)});
-    if (TextEqual(title, "")) {
+    SetNovelTitle(catalogue.title);
+    SetNovelSource({address, catalogue.author});
+    if (TextEqual(catalogue.title, "")) {
         ShowMessage(kNoTitleMessage);
         return;
     }
-    if (IsStopRequested()) return;
-    AppendEntries(FindEntries(page, pageAddress), title);
+    AppendEntries(std::move(catalogue.entries), catalogue.title);
 }

@@ -9,9 +9,10 @@ bool CollectionRunning();
 // The window's destroy event: stops a running collection without waiting for it.
 void StopCollectThread();
 
-// The collection thread's routine: fetches the catalogue page named in the address box, sets the
-// novel title from its og:title tag and appends one row per chapter link, in page order, marked
-// "√" when the chapter file exists and "×" otherwise. Each link is resolved against the
-// catalogue's address after redirects, as a browser resolves it; a link to no http or https
+// The collection thread's routine: reads the catalogue named in the address box (the page, the
+// full list a book page links to, every further page of a split catalogue: CataloguePages.h),
+// sets the novel title from the page and appends one row per chapter link, in reading order,
+// marked "√" when the chapter file exists and "×" otherwise. Each link is resolved against the
+// address of its page after redirects, as a browser resolves it; a link to no http or https
 // address gets no row.
 void CollectCatalogue();

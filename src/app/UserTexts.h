@@ -16,6 +16,8 @@ inline constexpr char kRunFolderLosesFiles[] =
 // "没有可下载的章节" (log box): 下载 was pressed with an empty list and no collection running
 inline constexpr char kNothingToDownload[] =
     "\xC3\xBB\xD3\xD0\xBF\xC9\xCF\xC2\xD4\xD8\xB5\xC4\xD5\xC2\xBD\xDA";
+// "读取目录页：", followed by the address of a catalogue page read after the first (log box)
+inline constexpr char kReadingCataloguePage[] = "\xB6\xC1\xC8\xA1\xC4\xBF\xC2\xBC\xD2\xB3\xA3\xBA";
 // "保存失败：", followed by the chapter name (log box)
 inline constexpr char kSaveFailed[] = "\xB1\xA3\xB4\xE6\xCA\xA7\xB0\xDC\xA3\xBA";
 

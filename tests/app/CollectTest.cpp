@@ -72,8 +72,8 @@ TEST_F(CollectTest, ListsEveryEntryInPageOrder) {
     EXPECT_EQ(site.CatalogueRequestCount(book), 1);
 }
 
-// Letter case of the tags does not matter; another attribute order or target is not an entry.
-TEST_F(CollectTest, TakesCapitalsAndSkipsOtherForms) {
+// The page is read as a browser reads it: letter case, attribute order and target do not matter.
+TEST_F(CollectTest, TakesEveryFormOfTheLink) {
     const Text title = OwnTitle("forms");
     const int book = AddBook(title, {{"A", EntryForm::Standard},
                                      {"B", EntryForm::OtherOrder},
@@ -81,14 +81,25 @@ TEST_F(CollectTest, TakesCapitalsAndSkipsOtherForms) {
                                      {"D", EntryForm::OtherTarget},
                                      {"E", EntryForm::Standard}});
     ClickCollect(site.CatalogueUrl(book));
-    WaitForRows(3);
+    WaitForRows(5);
 
-    const std::vector<Text> names = {ListGetCell(0, 0), ListGetCell(1, 0), ListGetCell(2, 0)};
-    EXPECT_EQ(names, (std::vector<Text>{"A", "C", "E"}));
-    EXPECT_EQ(ListRowCount(), 3);
-    EXPECT_EQ(ListGetCell(1, kColumnAddress),
+    EXPECT_EQ(ListGetColumn(kColumnChapterName), (std::vector<Text>{"A", "B", "C", "D", "E"}));
+    EXPECT_EQ(ListGetCell(2, kColumnAddress),
               ConcatText(site.BaseUrl(), NovelSite::ChapterHref(book, 2)));
-    EXPECT_EQ(ListGetCell(2, kColumnNumber), Text("2"));
+    EXPECT_EQ(ListGetCell(4, kColumnNumber), Text("4"));
+}
+
+// The title tag in other spellings than today's exact one gives the same title.
+TEST_F(CollectTest, TitleInOtherSpellings) {
+    const CatalogueForm forms[] = {{.lfOnly = true}, {.spaceBeforeSlash = true}};
+    for (const CatalogueForm& form : forms) {
+        const Text title = OwnTitle("spelling");
+        const int book = AddBook(title, MakeChapters(2), form);
+        ClickCollect(site.CatalogueUrl(book));
+        WaitForRows(2);
+        EXPECT_EQ(GetNovelTitle(), title);
+        EXPECT_EQ(ListRowCount(), 2);
+    }
 }
 
 struct TitleFailure {
@@ -98,9 +109,7 @@ struct TitleFailure {
 };
 
 const TitleFailure kTitleFailures[] = {
-    {"no og:title tag", {.withTitle = false}, false},
-    {"line feeds only", {.lfOnly = true}, false},
-    {"space before />", {.spaceBeforeSlash = true}, false},
+    {"no title on the page", {.withTitle = false}, false},
     {"request fails", {}, true},
 };
 

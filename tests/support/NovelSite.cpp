@@ -19,8 +19,26 @@ constexpr char kAllChapters[] = "\xD5\xFD\xCE\xC4";                     // 正�
 constexpr char kOutsideGbk[] = "\xF0\x9F\x98\x80";                      // U+1F600
 constexpr char kOutsideGbkReference[] = "&#128512;";
 constexpr char kLoopPage[] = "loop.html";  // of each book: a redirect to itself
-// Name endings: 嘰 (second byte 0x5C), 丟 (second byte "G"), 龙, and an entity left undecoded.
-constexpr const char* kNameEndings[] = {"\x87\x5C", "\x81\x47", "\xC1\xFA", "A&amp;B"};
+// Name endings: 嘰 (second byte 0x5C), 丟 (second byte "G"), 龙, and "&", which the pages
+// write as an entity.
+constexpr const char* kNameEndings[] = {"\x87\x5C", "\x81\x47", "\xC1\xFA", "A&B"};
+
+// GBK text as a page writes it: "&", "<", ">" and the quote as entities, so that a browser shows
+// exactly the text.
+std::string Escaped(const Text& text) {
+    std::string escaped;
+    escaped.reserve(text.View().size());
+    for (char c : text.View()) {
+        switch (c) {
+            case '&': escaped += "&amp;"; break;
+            case '<': escaped += "&lt;"; break;
+            case '>': escaped += "&gt;"; break;
+            case '"': escaped += "&quot;"; break;
+            default: escaped.push_back(c);
+        }
+    }
+    return escaped;
+}
 
 // One piece of chapter content as served and as the download worker's cleanings leave it.
 struct ContentPiece {
@@ -83,7 +101,7 @@ std::string BuildCatalogue(int id, const SiteBook& book, const std::string& ownS
     const CatalogueForm& form = book.catalogue;
     const auto entry = [&](std::size_t i) {
         return EntryLine(ChapterLink(id, static_cast<int>(i), form, ownSite),
-                         book.chapters[i].name.Str(), book.chapters[i].form) +
+                         Escaped(book.chapters[i].name), book.chapters[i].form) +
                LineEnd(form);
     };
     const std::string end = LineEnd(form);
@@ -91,11 +109,12 @@ std::string BuildCatalogue(int id, const SiteBook& book, const std::string& ownS
                        "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=gbk\"/>" +
                        end;
     if (form.withTitle) {
-        page += "<meta property=\"og:title\" content=\"" + book.title.Str() + "\"" +
+        page += "<meta property=\"og:title\" content=\"" + Escaped(book.title) + "\"" +
                 (form.spaceBeforeSlash ? " />" : "/>") + end;
     }
-    page += "<title>" + book.title.Str() + "</title>" + end + "</head>" + end + "<body>" + end +
-            "<dl>" + end + "<dt>" + book.title.Str() + "</dt>" + end;
+    if (form.withTitle) page += "<title>" + Escaped(book.title) + "</title>" + end;
+    page += "</head>" + end + "<body>" + end + "<dl>" + end + "<dt>" + Escaped(book.title) +
+            "</dt>" + end;
     page.reserve(page.size() + book.chapters.size() * 80);
     if (form.latestChapters > 0) {
         page += std::string("<dt>") + kLatestChapters + "</dt>" + end;
@@ -125,8 +144,8 @@ std::string BuildChapterPage(const SiteChapter& chapter, int index, bool withCon
     const std::string meta =
         encoding == PageEncoding::Utf8Meta ? "<meta charset=\"utf-8\">" : std::string();
     std::string page = "<html>\r\n<head>" + meta + "<title>" +
-                       Encoded(chapter.name.Str(), encoding) + "</title></head>\r\n<body>\r\n<h1>" +
-                       Encoded(chapter.name.Str(), encoding) + "</h1>\r\n";
+                       Encoded(Escaped(chapter.name), encoding) + "</title></head>\r\n<body>\r\n<h1>" +
+                       Encoded(Escaped(chapter.name), encoding) + "</h1>\r\n";
     if (withContent) {
         page += "<div id=\"content\">" + Encoded(NovelSite::ChapterContent(index).Str(), encoding) +
                 (IsUtf8(encoding) ? kOutsideGbk : "") + (endsWithLf ? "</div>\n" : "</div>\r\n");

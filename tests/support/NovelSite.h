@@ -43,7 +43,7 @@ struct SiteChapter {
 };
 
 struct CatalogueForm {
-    bool withTitle = true;          // the og:title meta tag is present
+    bool withTitle = true;          // the og:title meta tag and <title> are present
     bool lfOnly = false;            // lines end in "\n" instead of "\r\n"
     bool spaceBeforeSlash = false;  // the title tag ends ' />' instead of '/>'
     int delayMs = 0;                // the server waits this long before answering
