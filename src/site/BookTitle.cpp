@@ -1,5 +1,6 @@
 #include "site/BookTitle.h"
 
+#include <algorithm>
 #include <array>
 
 #include "site/HtmlNodes.h"
@@ -9,6 +10,9 @@ namespace {
 
 // A text longer than this is running text, not a line naming the author.
 constexpr std::size_t kMaxAuthorLine = 200;
+// The author is named near the top of the page, with the title: only this many elements of the
+// body are looked at, so a catalogue of thousands of chapters is not searched through.
+constexpr std::size_t kAuthorSearchElements = 3000;
 
 // The main heading: the first <h1> that is not the site's logo, else the first <h2>.
 std::string MainHeading(const HtmlDocument& page) {
@@ -24,7 +28,7 @@ std::string MainHeading(const HtmlDocument& page) {
 }
 
 std::string DocumentTitle(const HtmlDocument& page) {
-    for (const GumboNode* element : SeenElements(page.Html())) {
+    for (const GumboNode* element : ChildrenOf(page.Head())) {
         if (IsElement(element, GUMBO_TAG_TITLE)) return CollapsedText(element);
     }
     return {};
@@ -58,7 +62,7 @@ std::string AuthorAfterMark(std::string_view text) {
 }  // namespace
 
 std::string MetaContent(const HtmlDocument& page, std::string_view name) {
-    for (const GumboNode* element : SeenElements(page.Html())) {
+    for (const GumboNode* element : ChildrenOf(page.Head())) {
         if (!IsElement(element, GUMBO_TAG_META)) continue;
         if (AttributeOf(element, "property") == name || AttributeOf(element, "name") == name) {
             return std::string(AttributeOf(element, "content"));
@@ -78,7 +82,7 @@ std::string FindBookTitle(const HtmlDocument& page) {
 std::string FindBookAuthor(const HtmlDocument& page) {
     if (std::string author(TrimWideSpaces(MetaContent(page, "og:novel:author"))); !author.empty())
         return author;
-    for (const GumboNode* element : SeenElements(page.Body())) {
+    for (const GumboNode* element : SeenElements(page.Body(), kAuthorSearchElements)) {
         for (const GumboNode* child : ChildrenOf(element)) {
             if (child->type != GUMBO_NODE_TEXT) continue;
             const std::string_view text = child->v.text.text;

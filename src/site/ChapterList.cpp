@@ -26,37 +26,6 @@ bool LeadsNowhere(std::string_view href) {
     return lowered.starts_with("javascript:");
 }
 
-// True when the element or an ancestor is the page's frame: <nav>, <header>, <footer>, or an id
-// or class that names one.
-bool InFrame(const GumboNode* node) {
-    for (; node != nullptr && node->type == GUMBO_NODE_ELEMENT; node = node->parent) {
-        const GumboTag tag = TagOf(node);
-        if (tag == GUMBO_TAG_NAV || tag == GUMBO_TAG_HEADER || tag == GUMBO_TAG_FOOTER) return true;
-        if (tag == GUMBO_TAG_BODY) return false;
-        if (IsFrameWord(IdAndClassOf(node))) return true;
-    }
-    return false;
-}
-
-// True for a link inside a heading: a <dt> or <h1>-<h6> names a volume or the book, not a chapter.
-bool InHeading(const GumboNode* node) {
-    for (int climb = 0; climb <= kMaxClimb && IsElement(node); ++climb, node = node->parent) {
-        switch (TagOf(node)) {
-            case GUMBO_TAG_DT:
-            case GUMBO_TAG_H1:
-            case GUMBO_TAG_H2:
-            case GUMBO_TAG_H3:
-            case GUMBO_TAG_H4:
-            case GUMBO_TAG_H5:
-            case GUMBO_TAG_H6:
-                return true;
-            default:
-                break;
-        }
-    }
-    return false;
-}
-
 const GumboNode* ClosestAncestor(const GumboNode* node, GumboTag tag) {
     for (; node != nullptr; node = node->parent) {
         if (IsElement(node, tag)) return node;
@@ -64,12 +33,27 @@ const GumboNode* ClosestAncestor(const GumboNode* node, GumboTag tag) {
     return nullptr;
 }
 
-// The list a link belongs to: the parent of its <li>, <dd> or <dt> item, the table of its cell,
-// or, for bare links, the nearest element above it that holds other links too.
-const GumboNode* ListOf(const PageLink& link,
-                        const std::unordered_map<const GumboNode*, int>& linksInside) {
+// A <dt> or <h1>-<h6> names a volume or the book: a link in it is no chapter.
+bool IsHeading(GumboTag tag) {
+    switch (tag) {
+        case GUMBO_TAG_DT:
+        case GUMBO_TAG_H1:
+        case GUMBO_TAG_H2:
+        case GUMBO_TAG_H3:
+        case GUMBO_TAG_H4:
+        case GUMBO_TAG_H5:
+        case GUMBO_TAG_H6:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// The list of a link that stands in a list item: the parent of its <li> or <dd>, or the table
+// of its cell; null for a bare link.
+const GumboNode* ListOfItem(const PageLink& link) {
     const GumboNode* node = link.element->parent;
-    for (int climb = 0; climb < kMaxClimb && IsElement(node); ++climb) {
+    for (int climb = 0; climb < kMaxClimb && IsElement(node); ++climb, node = node->parent) {
         switch (TagOf(node)) {
             case GUMBO_TAG_LI:
             case GUMBO_TAG_DD:
@@ -82,19 +66,29 @@ const GumboNode* ListOf(const PageLink& link,
             default:
                 break;
         }
+    }
+    return nullptr;
+}
+
+// The list of a bare link: the nearest element above it that holds other bare links too.
+const GumboNode* ListOfBareLink(const PageLink& link,
+                                const std::unordered_map<const GumboNode*, int>& linksInside) {
+    const GumboNode* node = link.element->parent;
+    for (int climb = 0; climb < kMaxClimb && IsElement(node); ++climb, node = node->parent) {
         const auto found = linksInside.find(node);
         if (found != linksInside.end() && found->second > 1) return node;
-        node = node->parent;
     }
     return link.element->parent;
 }
 
-// How many links each element holds, for every element above a link.
-std::unordered_map<const GumboNode*, int> LinksInside(const std::vector<PageLink>& links) {
+// How many bare links each element holds, for the elements just above them.
+std::unordered_map<const GumboNode*, int> BareLinksInside(
+    const std::vector<PageLink>& links, const std::vector<const GumboNode*>& itemLists) {
     std::unordered_map<const GumboNode*, int> counts;
-    for (const PageLink& link : links) {
+    for (std::size_t i = 0; i < links.size(); ++i) {
+        if (itemLists[i] != nullptr) continue;
         int climb = 0;
-        for (const GumboNode* node = link.element->parent; IsElement(node) && climb <= kMaxClimb;
+        for (const GumboNode* node = links[i].element->parent; IsElement(node) && climb < kMaxClimb;
              node = node->parent, ++climb) {
             ++counts[node];
         }
@@ -105,7 +99,7 @@ std::unordered_map<const GumboNode*, int> LinksInside(const std::vector<PageLink
 // A link's weight in its list: a chapter name counts most, any other text a little, the site's
 // own words nothing.
 int WeightOf(const PageLink& link) {
-    switch (KindOfLinkText(link.text)) {
+    switch (link.kind) {
         case LinkKind::ChapterName:
             return 4;
         case LinkKind::Other:
@@ -131,26 +125,55 @@ long ListWeight(const GumboNode* list, long linkWeight) {
 
 std::vector<PageLink> PageLinks(const HtmlDocument& page) {
     std::vector<PageLink> links;
-    for (const GumboNode* element : SeenElements(page.Body())) {
-        if (!IsElement(element, GUMBO_TAG_A) || !HasAttribute(element, "href")) continue;
-        const std::string_view href = AttributeOf(element, "href");
-        if (LeadsNowhere(href)) continue;
-        links.push_back({CollapsedText(element), std::string(TrimWideSpaces(href)), element});
+    // Depth-first in document order; each entry carries whether it lies in the page's frame
+    // (<nav>, <header>, <footer>, or an id or class that names one) or in a heading.
+    struct Visit {
+        const GumboNode* node;
+        bool inFrame;
+        bool inHeading;
+    };
+    std::vector<Visit> stack{{page.Body(), false, false}};
+    while (!stack.empty()) {
+        const Visit visit = stack.back();
+        stack.pop_back();
+        const GumboNode* element = visit.node;
+        if (!IsElement(element) || IsUnseenElement(element)) continue;
+        const GumboTag tag = TagOf(element);
+        const bool inFrame = visit.inFrame || tag == GUMBO_TAG_NAV || tag == GUMBO_TAG_HEADER ||
+                             tag == GUMBO_TAG_FOOTER ||
+                             ((HasAttribute(element, "id") || HasAttribute(element, "class")) &&
+                              IsFrameWord(IdAndClassOf(element)));
+        const bool inHeading = visit.inHeading || IsHeading(tag);
+        if (tag == GUMBO_TAG_A && HasAttribute(element, "href")) {
+            const std::string_view href = AttributeOf(element, "href");
+            if (!LeadsNowhere(href)) {
+                std::string text = CollapsedText(element);
+                const LinkKind kind = KindOfLinkText(text);
+                links.push_back({std::move(text), std::string(TrimWideSpaces(href)), element, kind,
+                                 inFrame, inHeading});
+            }
+            continue;  // a link inside a link is no link of its own
+        }
+        const auto children = ChildrenOf(element);
+        for (auto it = children.rbegin(); it != children.rend(); ++it) {
+            if (IsElement(*it)) stack.push_back({*it, inFrame, inHeading});
+        }
     }
     return links;
 }
 
-std::vector<PageLink> FindChapterList(const HtmlDocument& page) {
-    std::vector<PageLink> links = PageLinks(page);
+std::vector<PageLink> FindChapterList(std::vector<PageLink> links) {
     std::erase_if(links, [](const PageLink& link) {
-        return link.text.empty() || WeightOf(link) == 0 || InHeading(link.element) ||
-               InFrame(link.element);
+        return link.text.empty() || link.inFrame || link.inHeading || WeightOf(link) == 0;
     });
-    const auto linksInside = LinksInside(links);
+    std::vector<const GumboNode*> itemLists(links.size());
+    std::ranges::transform(links, itemLists.begin(), ListOfItem);
+    const auto bareLinksInside = BareLinksInside(links, itemLists);
     std::unordered_map<const GumboNode*, LinkGroup> groups;
     std::vector<const GumboNode*> order;  // lists in the order their first link comes
     for (std::size_t i = 0; i < links.size(); ++i) {
-        const GumboNode* list = ListOf(links[i], linksInside);
+        const GumboNode* list =
+            itemLists[i] != nullptr ? itemLists[i] : ListOfBareLink(links[i], bareLinksInside);
         auto [group, added] = groups.try_emplace(list);
         if (added) order.push_back(list);
         group->second.members.push_back(i);

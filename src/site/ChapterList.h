@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "site/HtmlDocument.h"
+#include "site/PageWords.h"
 
 // One link of a page as a reader sees it: its text as the browser shows it and its href as
 // written (entities decoded), both UTF-8.
@@ -11,6 +12,9 @@ struct PageLink {
     std::string text;
     std::string href;
     const GumboNode* element = nullptr;  // the <a>, for further questions of the same page
+    LinkKind kind = LinkKind::Other;     // how its text reads
+    bool inFrame = false;                // in the page's navigation, header or footer
+    bool inHeading = false;              // in a <dt> or <h1>-<h6>
 };
 
 // The page's chapter list without a rule per site: the links grouped by the list that holds
@@ -19,7 +23,8 @@ struct PageLink {
 // names and by the words of its id and class; the heaviest group, in page order. Links of the
 // page's frame (navigation, header, footer), links to no page ("javascript:", "#") and the site's
 // own words ("首页", "下一页") are never chapters.
-std::vector<PageLink> FindChapterList(const HtmlDocument& page);
+// links: the page's links as PageLinks gives them.
+std::vector<PageLink> FindChapterList(std::vector<PageLink> links);
 
-// Every link of the page that leads somewhere, in page order, unseen elements left out.
+// Every link of the page's body that leads somewhere, in page order, unseen elements left out.
 std::vector<PageLink> PageLinks(const HtmlDocument& page);

@@ -94,11 +94,11 @@ bool IsUnseenElement(const GumboNode* node) {
     }
 }
 
-std::vector<const GumboNode*> SeenElements(const GumboNode* root) {
+std::vector<const GumboNode*> SeenElements(const GumboNode* root, std::size_t limit) {
     std::vector<const GumboNode*> elements;
     if (!IsElement(root) || IsUnseenElement(root)) return elements;
     std::vector<const GumboNode*> stack{root};
-    while (!stack.empty()) {
+    while (!stack.empty() && elements.size() < limit) {
         const GumboNode* node = stack.back();
         stack.pop_back();
         elements.push_back(node);

@@ -30,8 +30,10 @@ std::string IdAndClassOf(const GumboNode* node);
 bool IsUnseenElement(const GumboNode* node);
 
 // Every element under root (root included), in document order, unseen elements and their
-// content left out. Iterative, so a deep tree costs no stack.
-std::vector<const GumboNode*> SeenElements(const GumboNode* root);
+// content left out; the first `limit` of them when a limit is given. Iterative, so a deep tree
+// costs no stack.
+std::vector<const GumboNode*> SeenElements(const GumboNode* root,
+                                           std::size_t limit = static_cast<std::size_t>(-1));
 
 // The node's text as a browser shows it on one line: text of every descendant in order, unseen
 // elements left out, every run of white space (ASCII space, tab, line feed, form feed, carriage

@@ -120,6 +120,8 @@ std::string_view TrimWideSpaces(std::string_view text) {
 }
 
 LinkKind KindOfLinkText(std::string_view text) {
+    // The site's own words are short; a longer text is looked at as a name only.
+    constexpr std::size_t kLongestSiteWords = 48;
     static constexpr std::array<std::string_view, 10> kNextPage = {
         "下一页",     "下一頁",     "下页",     "下頁",       "下一页目录",
         "下一頁目錄", "下一页目錄", "下一目录", "下一页列表", "后一页"};
@@ -132,13 +134,15 @@ LinkKind KindOfLinkText(std::string_view text) {
         "书架", "書架", "加入书架", "加入書架", "加入书签", "加入書簽", "登录", "登錄",
         "注册", "註冊", "排行",     "排行榜",   "分类",     "分類",     "书库", "書庫",
         "完本", "全本", "投票",     "推荐",     "推薦",     "尾页",     "尾頁", "末页"};
-    const std::string bare = Bare(text);
-    if (bare.empty()) return LinkKind::Other;
-    if (EqualsAny(bare, kNextPage)) return LinkKind::NextPage;
-    if (EqualsAny(bare, kFullCatalogue) || bare.starts_with("查看完整") ||
-        bare.starts_with("查看全部"))
-        return LinkKind::FullCatalogue;
-    if (EqualsAny(bare, kNavigation)) return LinkKind::Navigation;
+    if (text.size() <= kLongestSiteWords) {
+        const std::string bare = Bare(text);
+        if (bare.empty()) return LinkKind::Other;
+        if (EqualsAny(bare, kNextPage)) return LinkKind::NextPage;
+        if (EqualsAny(bare, kFullCatalogue) || bare.starts_with("查看完整") ||
+            bare.starts_with("查看全部"))
+            return LinkKind::FullCatalogue;
+        if (EqualsAny(bare, kNavigation)) return LinkKind::Navigation;
+    }
     static constexpr std::array<std::string_view, 14> kChapterWords = {
         "序章", "序言", "楔子", "引子", "番外",     "后记",     "後記",
         "尾声", "尾聲", "终章", "終章", "完本感言", "上架感言", "请假"};

@@ -30,11 +30,20 @@ std::string Escaped(const Text& text) {
     escaped.reserve(text.View().size());
     for (char c : text.View()) {
         switch (c) {
-            case '&': escaped += "&amp;"; break;
-            case '<': escaped += "&lt;"; break;
-            case '>': escaped += "&gt;"; break;
-            case '"': escaped += "&quot;"; break;
-            default: escaped.push_back(c);
+            case '&':
+                escaped += "&amp;";
+                break;
+            case '<':
+                escaped += "&lt;";
+                break;
+            case '>':
+                escaped += "&gt;";
+                break;
+            case '"':
+                escaped += "&quot;";
+                break;
+            default:
+                escaped.push_back(c);
         }
     }
     return escaped;
@@ -144,7 +153,8 @@ std::string BuildChapterPage(const SiteChapter& chapter, int index, bool withCon
     const std::string meta =
         encoding == PageEncoding::Utf8Meta ? "<meta charset=\"utf-8\">" : std::string();
     std::string page = "<html>\r\n<head>" + meta + "<title>" +
-                       Encoded(Escaped(chapter.name), encoding) + "</title></head>\r\n<body>\r\n<h1>" +
+                       Encoded(Escaped(chapter.name), encoding) +
+                       "</title></head>\r\n<body>\r\n<h1>" +
                        Encoded(Escaped(chapter.name), encoding) + "</h1>\r\n";
     if (withContent) {
         page += "<div id=\"content\">" + Encoded(NovelSite::ChapterContent(index).Str(), encoding) +
