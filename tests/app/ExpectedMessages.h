@@ -50,3 +50,6 @@ inline constexpr char kOneReference[] =
     "\xD2\xD1\xD0\xB4\xD7\xF7 &#\xB1\xE0\xBA\xC5; \xD0\xCE\xCA\xBD";
 
 }  // namespace expected
+
+// "读取目录页：", then the page's address
+inline constexpr char kReadingCataloguePage[] = "\xB6\xC1\xC8\xA1\xC4\xBF\xC2\xBC\xD2\xB3\xA3\xBA";

@@ -130,3 +130,39 @@ TEST_F(OtherSitesTest, ABlockOfNewestChaptersDoesNotOpenTheNovel) {
 }
 
 }  // namespace
+
+namespace {
+
+// A book page that shows only the newest chapters and links to the whole list, split over pages
+// with a <select> of the pages and a "下一页" link, in GBK and in UTF-8 labelled only by its
+// meta tag: the rows are every chapter in reading order, each catalogue page read once and named
+// in the log.
+TEST_F(OtherSitesTest, ABookPageLeadsToTheWholeListOverItsPages) {
+    constexpr int kChapters = 45;  // three pages of 20
+    OpenWorkflowWindow();
+    int number = 0;
+    for (const PageEncoding encoding : {PageEncoding::Gbk, PageEncoding::Utf8Meta}) {
+        SCOPED_TRACE(static_cast<int>(encoding));
+        NovelSite catalogueSite(kCatalogueHost);
+        catalogueSite.SetEncoding(encoding);
+        const Text title = UniqueTitle(ConcatText("paged", ToText(number++)));
+        const int book = AddBookTo(catalogueSite, title, kChapters,
+                                   {.layout = CatalogueLayout::BookPageAndPagedList});
+
+        CollectBookOf(catalogueSite, book, kChapters);
+        EXPECT_EQ(GetNovelTitle(), title);
+        for (int i = 0; i < kChapters; ++i) {
+            EXPECT_EQ(ListGetCell(i, kColumnAddress),
+                      ConcatText(catalogueSite.BaseUrl(), NovelSite::ChapterHref(book, i)));
+        }
+        EXPECT_EQ(catalogueSite.CatalogueRequestCount(book), 4);  // the book page, three pages
+        for (int k = 1; k <= 3; ++k) {
+            const Text page = ConcatText(catalogueSite.BaseUrl(), "/Book/", ToText(book), "/list_",
+                                         ToText(k), ".html");
+            EXPECT_EQ(LogLineCount(ConcatText(expected::kReadingCataloguePage, page)), 1) << k;
+        }
+        EXPECT_EQ(DownloadAndMerge(title), ExpectedNovel(kChapters, encoding));
+    }
+}
+
+}  // namespace

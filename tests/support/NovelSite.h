@@ -11,7 +11,8 @@
 
 // A loopback novel site on 127.0.0.1 or another loopback address (ephemeral port) serving GBK or
 // UTF-8 catalogue and chapter pages with CRLF line ends, for the workflow tests and benchmarks.
-// Books are added at any time; each has a catalogue at "/Book/<id>/index.html" and chapter pages at
+// Books are added at any time; each has a catalogue at "/Book/<id>/index.html" (and, in the paged
+// layout, its list at "/Book/<id>/list_<k>.html") and chapter pages at
 // "/Book/<id>/<index>.html". All settings and counters are thread-safe.
 
 // How one catalogue entry is written.
@@ -42,6 +43,18 @@ struct SiteChapter {
     EntryForm form = EntryForm::Standard;
 };
 
+// How the site lays its catalogue out.
+enum class CatalogueLayout {
+    // One page, "/Book/<id>/index.html": a <dl> of <dd> entries (EntryForm), og:title.
+    OnePage,
+    // "/Book/<id>/index.html" is a book page: the name in <h1>, a decorated <title>, "作者：",
+    // the five newest chapters in a <ul> and a "查看完整目录" link to the whole list, which is
+    // split over "/Book/<id>/list_<k>.html" (k from 1), `chaptersPerPage` chapters a page, each
+    // page a <ul> of <li> links with a title attribute, a <select> of every page and a "下一页"
+    // link to the next one.
+    BookPageAndPagedList,
+};
+
 struct CatalogueForm {
     bool withTitle = true;          // the og:title meta tag and <title> are present
     bool lfOnly = false;            // lines end in "\n" instead of "\r\n"
@@ -52,6 +65,8 @@ struct CatalogueForm {
     // scheme-relative forms; empty: this site.
     std::string chapterSite{};
     int latestChapters = 0;  // a block of the newest N chapters, newest first, above the list
+    CatalogueLayout layout = CatalogueLayout::OnePage;
+    int chaptersPerPage = 20;  // BookPageAndPagedList: chapters on each page of the list
 };
 
 struct SiteBook {
@@ -131,6 +146,7 @@ class NovelSite {
     // Limits every later chapter request; a limit with perSecond 0 lifts it.
     void SetRateLimit(const RateLimit& limit);
 
+    // Requests of the catalogue's pages: the page at "index.html" and every page of the list.
     int CatalogueRequestCount(int book) const;
     int ChapterRequestCount(int book, int chapter) const;
     // Every chapter request so far, in order of arrival.
