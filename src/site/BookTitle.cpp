@@ -65,7 +65,7 @@ std::string MetaContent(const HtmlDocument& page, std::string_view name) {
     for (const GumboNode* element : ChildrenOf(page.Head())) {
         if (!IsElement(element, GUMBO_TAG_META)) continue;
         if (AttributeOf(element, "property") == name || AttributeOf(element, "name") == name) {
-            return std::string(AttributeOf(element, "content"));
+            return CollapsedWhiteSpace(AttributeOf(element, "content"));
         }
     }
     return {};

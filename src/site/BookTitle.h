@@ -13,5 +13,6 @@ std::string FindBookTitle(const HtmlDocument& page);
 // text of the page. Empty when the page names none. UTF-8.
 std::string FindBookAuthor(const HtmlDocument& page);
 
-// The content of the first <meta> whose property or name attribute is `name`; empty when none.
+// The content of the first <meta> of <head> whose property or name attribute is `name`, its white
+// space collapsed as a browser shows text; empty when none.
 std::string MetaContent(const HtmlDocument& page, std::string_view name);

@@ -110,6 +110,13 @@ std::vector<const GumboNode*> SeenElements(const GumboNode* root, std::size_t li
     return elements;
 }
 
+std::string CollapsedWhiteSpace(std::string_view text) {
+    std::string out;
+    AppendCollapsed(text, out);
+    if (!out.empty() && out.back() == ' ') out.pop_back();
+    return out;
+}
+
 std::string CollapsedText(const GumboNode* node) {
     std::string out;
     std::vector<const GumboNode*> stack{node};

@@ -39,3 +39,5 @@ std::vector<const GumboNode*> SeenElements(const GumboNode* root,
 // elements left out, every run of white space (ASCII space, tab, line feed, form feed, carriage
 // return, and <br>) one space, no space at either end. U+00A0 is kept as it is.
 std::string CollapsedText(const GumboNode* node);
+// The same collapse for a text of its own, such as an attribute's value.
+std::string CollapsedWhiteSpace(std::string_view text);

@@ -32,6 +32,11 @@ TEST_F(Win32WorkflowTest, CataloguesOfOtherSitesGiveTheNovelInReadingOrder) {
         {"UTF-8 labelled in a meta tag, newest chapters above the list",
          {.links = LinkForm::FolderRelative, .latestChapters = 2},
          PageEncoding::Utf8Meta},
+        {"a book page with the newest chapters, the whole list over two pages",
+         {.layout = CatalogueLayout::BookPageAndPagedList, .chaptersPerPage = 2}},
+        {"the same in UTF-8 labelled in a meta tag",
+         {.layout = CatalogueLayout::BookPageAndPagedList, .chaptersPerPage = 3},
+         PageEncoding::Utf8Meta},
     };
     int id = 0;
     for (const SiteCase& c : cases) {
