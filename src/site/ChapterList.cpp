@@ -1,6 +1,8 @@
 #include "site/ChapterList.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <string>
 #include <unordered_map>
 
 #include "site/HtmlNodes.h"
@@ -112,6 +114,61 @@ int WeightOf(const PageLink& link) {
 struct LinkGroup {
     std::vector<std::size_t> members;  // indices into the page's links, in page order
     long weight = 0;
+    std::size_t chapterNames = 0;  // members that read as chapter names
+};
+
+// The lists of a book's volumes, taken together. Two lists are volumes of one book when both
+// read as chapter lists (at least half their links are chapter names), are the same element with
+// the same class, and are siblings or stand in sibling wrappers of the same element and class
+// ("<div class=volume><h3>第一卷</h3><ul>...</ul></div><div class=volume>...").
+class VolumeLists {
+  public:
+    VolumeLists(const std::vector<const GumboNode*>& lists,
+                const std::unordered_map<const GumboNode*, LinkGroup>& groups) {
+        std::unordered_map<std::string, const GumboNode*> firstOfKey;
+        for (const GumboNode* list : lists) {
+            const LinkGroup& group = groups.at(list);
+            if (group.chapterNames * 2 < group.members.size()) continue;
+            const GumboNode* parent = list->parent;
+            const std::string shape = Shape(list);
+            for (const std::string& key :
+                 {shape + Address(parent), shape + Shape(parent) + Address(Parent(parent))}) {
+                auto [first, added] = firstOfKey.try_emplace(key, list);
+                if (!added) Join(first->second, list);
+            }
+        }
+    }
+
+    // The first list of the book that `list` is a volume of; `list` itself when it stands alone.
+    const GumboNode* BookListOf(const GumboNode* list) const {
+        for (auto found = first_.find(list); found != first_.end() && found->second != list;
+             found = first_.find(list)) {
+            list = found->second;
+        }
+        return list;
+    }
+
+  private:
+    static const GumboNode* Parent(const GumboNode* node) {
+        return node != nullptr ? node->parent : nullptr;
+    }
+    static std::string Shape(const GumboNode* node) {
+        std::string shape = std::to_string(static_cast<int>(TagOf(node)));
+        shape.push_back('.');
+        shape.append(AttributeOf(node, "class"));
+        shape.push_back('\x1F');
+        return shape;
+    }
+    static std::string Address(const GumboNode* node) {
+        return std::to_string(reinterpret_cast<std::uintptr_t>(node));
+    }
+    void Join(const GumboNode* earlier, const GumboNode* later) {
+        const GumboNode* earlierBook = BookListOf(earlier);
+        const GumboNode* laterBook = BookListOf(later);
+        if (earlierBook != laterBook) first_[laterBook] = earlierBook;
+    }
+
+    std::unordered_map<const GumboNode*, const GumboNode*> first_;  // a volume's earlier volume
 };
 
 long ListWeight(const GumboNode* list, long linkWeight) {
@@ -169,27 +226,37 @@ std::vector<PageLink> FindChapterList(std::vector<PageLink> links) {
     std::vector<const GumboNode*> itemLists(links.size());
     std::ranges::transform(links, itemLists.begin(), ListOfItem);
     const auto bareLinksInside = BareLinksInside(links, itemLists);
+    std::vector<const GumboNode*> listOfLink(links.size());
     std::unordered_map<const GumboNode*, LinkGroup> groups;
     std::vector<const GumboNode*> order;  // lists in the order their first link comes
     for (std::size_t i = 0; i < links.size(); ++i) {
         const GumboNode* list =
             itemLists[i] != nullptr ? itemLists[i] : ListOfBareLink(links[i], bareLinksInside);
+        listOfLink[i] = list;
         auto [group, added] = groups.try_emplace(list);
         if (added) order.push_back(list);
         group->second.members.push_back(i);
         group->second.weight += WeightOf(links[i]);
+        if (links[i].kind == LinkKind::ChapterName) ++group->second.chapterNames;
     }
+    // A book in volumes lists each volume in a list of its own: such lists are one chapter list.
+    const VolumeLists volumes(order, groups);
+    std::unordered_map<const GumboNode*, long> weights;
     const GumboNode* best = nullptr;
     long bestWeight = 0;
     for (const GumboNode* list : order) {
-        const long weight = ListWeight(list, groups[list].weight);
+        const GumboNode* book = volumes.BookListOf(list);
+        long& weight = weights[book];
+        weight += ListWeight(book == list ? list : book, groups[list].weight);
         if (weight > bestWeight) {
-            best = list;
+            best = book;
             bestWeight = weight;
         }
     }
     std::vector<PageLink> chapters;
     if (best == nullptr) return chapters;
-    for (std::size_t i : groups[best].members) chapters.push_back(std::move(links[i]));
+    for (std::size_t i = 0; i < links.size(); ++i) {
+        if (volumes.BookListOf(listOfLink[i]) == best) chapters.push_back(std::move(links[i]));
+    }
     return chapters;
 }

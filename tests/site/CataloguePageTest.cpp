@@ -123,6 +123,26 @@ std::vector<CatalogueCase> Cases() {
          "",
          {"第1章|/s/1.html", "第2章|/s/2.html"},
          {"/s/index_1.html", "/s/index_2.html", "/s/index_3.html", "/s/index_2.html"}},
+        {"a book in volumes, each a list of its own in a wrapper under its heading",
+         Frame("<meta property=\"og:title\" content=\"卷书\"/>",
+               kOtherBooks +
+                   "<div id=\"list\"><div class=\"volume\"><h3>第一卷 春</h3><ul class=\"ch\">"
+                   "<li><a href=\"1.html\">第一章 甲</a></li><li><a href=\"2.html\">第二章 "
+                   "乙</a></li>"
+                   "</ul></div><div class=\"volume\"><h3>第二卷 夏</h3><ul class=\"ch\">"
+                   "<li><a href=\"3.html\">第三章 丙</a></li></ul></div></div>"
+                   "<dl class=\"v\"><dt>第三卷</dt><dd><a href=\"4.html\">第四章 丁</a></dd></dl>"),
+         "卷书",
+         "",
+         {"第一章 甲|1.html", "第二章 乙|2.html", "第三章 丙|3.html"}},
+        {"volumes as sibling lists of one class",
+         Frame("<meta property=\"og:title\" content=\"卷二\"/>",
+               "<h3>第一卷</h3><ul class=\"c\"><li><a href=\"1.html\">第1章</a></li></ul>"
+               "<h3>第二卷</h3><ul class=\"c\"><li><a href=\"2.html\">第2章</a></li>"
+               "<li><a href=\"3.html\">第3章</a></li></ul>"),
+         "卷二",
+         "",
+         {"第1章|1.html", "第2章|2.html", "第3章|3.html"}},
         {"no title anywhere", "<html><body><p>nothing here</p></body></html>", "", "", {}},
     };
 }
