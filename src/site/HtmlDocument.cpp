@@ -19,13 +19,17 @@ GumboOptions ParseOptions() {
 
 }  // namespace
 
-void HtmlDocument::OutputRelease::operator()(GumboOutput* output) const noexcept {
-    gumbo_destroy_output(output);
+void HtmlDocument::ArenaRelease::operator()(ParserArena* arena) const noexcept {
+    parser_arena_destroy(arena);
 }
 
-HtmlDocument::HtmlDocument(std::string utf8) : source_(std::move(utf8)) {
+HtmlDocument::HtmlDocument(std::string utf8)
+    : source_(std::move(utf8)), arena_(parser_arena_create()) {
     const GumboOptions options = ParseOptions();
-    output_.reset(gumbo_parse_with_options(&options, source_.data(), source_.size()));
+    // The tree is freed with the arena, all at once, never node by node.
+    parser_arena_use(arena_.get());
+    output_ = gumbo_parse_with_options(&options, source_.data(), source_.size());
+    parser_arena_use(nullptr);
 }
 
 const GumboNode* HtmlDocument::Document() const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <ParserMemory.h>
 #include <gumbo.h>
 
 #include <memory>
@@ -13,6 +14,8 @@
 class HtmlDocument {
   public:
     explicit HtmlDocument(std::string utf8);
+    HtmlDocument(const HtmlDocument&) = delete;
+    HtmlDocument& operator=(const HtmlDocument&) = delete;
 
     // The document node, whose children are the doctype, comments and <html>.
     const GumboNode* Document() const;
@@ -22,9 +25,10 @@ class HtmlDocument {
     const GumboNode* Body() const;
 
   private:
-    struct OutputRelease {
-        void operator()(GumboOutput* output) const noexcept;
+    struct ArenaRelease {
+        void operator()(ParserArena* arena) const noexcept;
     };
     std::string source_;  // the tree's original-text pieces point into it
-    std::unique_ptr<GumboOutput, OutputRelease> output_;
+    std::unique_ptr<ParserArena, ArenaRelease> arena_;  // holds every block of the tree
+    const GumboOutput* output_ = nullptr;
 };
