@@ -14,12 +14,30 @@ constexpr std::size_t kMaxAuthorLine = 200;
 // body are looked at, so a catalogue of thousands of chapters is not searched through.
 constexpr std::size_t kAuthorSearchElements = 3000;
 
+// True for a link to the site's front page ("/", "http://host/"): a heading holding one is the
+// site's logo, not the book's name.
+bool LinksToFrontPage(const GumboNode* heading) {
+    for (const GumboNode* element : SeenElements(heading)) {
+        if (!IsElement(element, GUMBO_TAG_A)) continue;
+        std::string_view href = TrimWideSpaces(AttributeOf(element, "href"));
+        if (href == "/" || href == "./" || href == "index.html") return true;
+        for (std::string_view scheme : {"http://", "https://", "//"}) {
+            if (!href.starts_with(scheme)) continue;
+            href.remove_prefix(scheme.size());
+            const std::size_t slash = href.find('/');
+            if (slash == std::string_view::npos || slash + 1 == href.size()) return true;
+        }
+    }
+    return false;
+}
+
 // The main heading: the first <h1> that is not the site's logo, else the first <h2>.
 std::string MainHeading(const HtmlDocument& page) {
     for (GumboTag tag : {GUMBO_TAG_H1, GUMBO_TAG_H2}) {
         for (const GumboNode* element : SeenElements(page.Body())) {
             if (!IsElement(element, tag)) continue;
             if (IdAndClassOf(element).find("logo") != std::string::npos) continue;
+            if (LinksToFrontPage(element)) continue;
             std::string text = WithoutTitleDecorations(CollapsedText(element), false);
             if (!text.empty()) return text;
         }

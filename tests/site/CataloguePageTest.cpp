@@ -71,6 +71,7 @@ std::vector<CatalogueCase> Cases() {
           "第三章 海|/g/3.html"}},
         {"two links in one li, an img before each, h1 book name, author in a line",
          Frame("<title>剑起青萍最新章节_剑起青萍全文阅读_某站</title>",
+               "<h1><a href=\"https://www.example.com/\">某某书屋</a></h1>"
                "<div class=\"info\"><h1>剑起青萍</h1><p>作&nbsp;者：<a "
                "href=\"/a/7\">青衫</a></p></div>"
                "<ul class=\"chapter\"><li><img src=\"i.gif\"><a href=\"1.html\">第一章 上</a>"
