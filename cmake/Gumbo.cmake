@@ -4,12 +4,8 @@
 if(TARGET Gumbo::gumbo)
   return()
 endif()
-if(DEFINED ENV{XDG_CACHE_HOME} AND NOT "$ENV{XDG_CACHE_HOME}" STREQUAL "")
-  set(nc_gumbo_cache "$ENV{XDG_CACHE_HOME}")
-else()
-  set(nc_gumbo_cache "$ENV{HOME}/.cache")
-endif()
-set(GUMBO_SOURCE_DIR "${nc_gumbo_cache}/novel-collector/gumbo/src" CACHE PATH
+include(${CMAKE_CURRENT_LIST_DIR}/CacheHome.cmake)
+set(GUMBO_SOURCE_DIR "${nc_cache_home}/novel-collector/gumbo/src" CACHE PATH
     "The gumbo-parser C sources (scripts/prepare-gumbo.sh)")
 if(NOT EXISTS ${GUMBO_SOURCE_DIR}/gumbo.h)
   message(FATAL_ERROR "The HTML parser's source is not in ${GUMBO_SOURCE_DIR}: run "

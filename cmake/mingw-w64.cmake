@@ -20,11 +20,7 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 
 # PCRE2 cross-built by scripts/prepare-pcre2-mingw.sh from Debian's source package.
-if(DEFINED ENV{XDG_CACHE_HOME} AND NOT "$ENV{XDG_CACHE_HOME}" STREQUAL "")
-  set(nc_cache_home "$ENV{XDG_CACHE_HOME}")
-else()
-  set(nc_cache_home "$ENV{HOME}/.cache")
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/CacheHome.cmake)
 set(PCRE2_MINGW_PREFIX "${nc_cache_home}/novel-collector/pcre2-mingw/prefix" CACHE PATH
     "Install prefix of PCRE2 cross-built for MinGW-w64")
 # minizip cross-built by scripts/prepare-minizip-mingw.sh from Debian's zlib source package.
