@@ -130,6 +130,22 @@ class CatalogueWalk {
     int pagesRead_ = 0;
 };
 
+// The whole list a book page links to ("查看完整目录"), every page of it; nothing when the page
+// links to none or the list cannot be read.
+std::optional<WholeCatalogue> ReadLinkedList(const ReadPage& bookPage, const Text& address,
+                                             PagedRequests& requests,
+                                             const CatalogueReading& reading) {
+    if (bookPage.page.fullCatalogue.IsEmpty()) return std::nullopt;
+    const std::optional<Text> full = Resolved(bookPage.address, bookPage.page.fullCatalogue);
+    if (!full || *full == bookPage.address || *full == address) return std::nullopt;
+    if (reading.pageRead != nullptr) reading.pageRead(*full);
+    std::optional<ReadPage> list = requests.Read(*full, true);
+    if (!list) return std::nullopt;
+    WholeCatalogue whole;
+    CatalogueWalk(requests, reading).Take(std::move(*list), *full, whole);
+    return whole;
+}
+
 }  // namespace
 
 WholeCatalogue ReadWholeCatalogue(const Text& address, const CatalogueReading& reading) {
@@ -138,22 +154,15 @@ WholeCatalogue ReadWholeCatalogue(const Text& address, const CatalogueReading& r
     WholeCatalogue catalogue;
     if (!first || first->page.title.IsEmpty()) return catalogue;
     catalogue.title = first->page.title;
-    Text start = address;
+    catalogue.author = first->page.author;
     // A book page that lists only its newest chapters links to the whole list: that list is
-    // read instead, when it is the longer one.
-    if (!first->page.fullCatalogue.IsEmpty()) {
-        if (std::optional<Text> full = Resolved(first->address, first->page.fullCatalogue);
-            full && *full != first->address && *full != address) {
-            if (reading.pageRead != nullptr) reading.pageRead(*full);
-            std::optional<ReadPage> list = requests.Read(*full, true);
-            if (list && list->page.chapters.size() > first->page.chapters.size()) {
-                if (!first->page.author.IsEmpty()) catalogue.author = first->page.author;
-                first = std::move(list);
-                start = *full;
-            }
-        }
+    // taken instead, unless it lists fewer chapters (a link that led elsewhere).
+    if (std::optional<WholeCatalogue> list = ReadLinkedList(*first, address, requests, reading);
+        list && list->entries.size() >= first->page.chapters.size()) {
+        catalogue.entries = std::move(list->entries);
+        if (catalogue.author.IsEmpty()) catalogue.author = list->author;
+        return catalogue;
     }
-    CatalogueWalk walk(requests, reading);
-    walk.Take(std::move(*first), start, catalogue);
+    CatalogueWalk(requests, reading).Take(std::move(*first), address, catalogue);
     return catalogue;
 }

@@ -138,30 +138,39 @@ namespace {
 // meta tag: the rows are every chapter in reading order, each catalogue page read once and named
 // in the log.
 TEST_F(OtherSitesTest, ABookPageLeadsToTheWholeListOverItsPages) {
-    constexpr int kChapters = 45;  // three pages of 20
+    struct Case {
+        int chapters;
+        int perPage;
+        PageEncoding encoding;
+    } const cases[] = {
+        {45, 20, PageEncoding::Gbk},     // three pages, longer than the newest five
+        {4, 3, PageEncoding::Utf8Meta},  // the book page shows every chapter, newest first
+    };
     OpenWorkflowWindow();
     int number = 0;
-    for (const PageEncoding encoding : {PageEncoding::Gbk, PageEncoding::Utf8Meta}) {
-        SCOPED_TRACE(static_cast<int>(encoding));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.chapters);
         NovelSite catalogueSite(kCatalogueHost);
-        catalogueSite.SetEncoding(encoding);
+        catalogueSite.SetEncoding(c.encoding);
         const Text title = UniqueTitle(ConcatText("paged", ToText(number++)));
-        const int book = AddBookTo(catalogueSite, title, kChapters,
-                                   {.layout = CatalogueLayout::BookPageAndPagedList});
+        const int book = AddBookTo(
+            catalogueSite, title, c.chapters,
+            {.layout = CatalogueLayout::BookPageAndPagedList, .chaptersPerPage = c.perPage});
 
-        CollectBookOf(catalogueSite, book, kChapters);
+        CollectBookOf(catalogueSite, book, c.chapters);
         EXPECT_EQ(GetNovelTitle(), title);
-        for (int i = 0; i < kChapters; ++i) {
+        for (int i = 0; i < c.chapters; ++i) {
             EXPECT_EQ(ListGetCell(i, kColumnAddress),
                       ConcatText(catalogueSite.BaseUrl(), NovelSite::ChapterHref(book, i)));
         }
-        EXPECT_EQ(catalogueSite.CatalogueRequestCount(book), 4);  // the book page, three pages
-        for (int k = 1; k <= 3; ++k) {
+        const int pages = (c.chapters + c.perPage - 1) / c.perPage;
+        EXPECT_EQ(catalogueSite.CatalogueRequestCount(book), 1 + pages);
+        for (int k = 1; k <= pages; ++k) {
             const Text page = ConcatText(catalogueSite.BaseUrl(), "/Book/", ToText(book), "/list_",
                                          ToText(k), ".html");
             EXPECT_EQ(LogLineCount(ConcatText(expected::kReadingCataloguePage, page)), 1) << k;
         }
-        EXPECT_EQ(DownloadAndMerge(title), ExpectedNovel(kChapters, encoding));
+        EXPECT_EQ(DownloadAndMerge(title), ExpectedNovel(c.chapters, c.encoding));
     }
 }
 
