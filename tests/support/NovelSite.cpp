@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "demo_novel/PagedCatalogue.h"
 #include "rate_limit/TokenBucket.h"
 #include "support/LoopbackServer.h"
 #include "text/GbkConversion.h"
@@ -139,70 +140,18 @@ std::string BuildCatalogue(int id, const SiteBook& book, const std::string& ownS
     return page;
 }
 
-// The book page of the paged layout: its name, author, the newest chapters and a link to the list.
-std::string BuildBookPage(int id, const SiteBook& book) {
-    const std::string title = Escaped(book.title);
-    std::string page =
-        "<!DOCTYPE html>\r\n<html>\r\n<head>\r\n<meta charset=\"gbk\">\r\n<title>" + title +
-        "\xD7\xEE\xD0\xC2\xD5\xC2\xBD\xDA_" + title +                        // 最新章节_
-        "\xC8\xAB\xCE\xC4\xD4\xC4\xB6\xC1_\xB2\xE2\xCA\xD4\xCA\xE9\xCE\xDD"  // 全文阅读_测试书屋
-        "</title>\r\n</head>\r\n<body>\r\n<div class=\"nav\"><a href=\"/\">"
-        "\xCA\xD7\xD2\xB3</a></div>\r\n<div class=\"info\"><h1>" +  // 首页
-        title +
-        "</h1>\r\n<p>\xD7\xF7&nbsp;\xD5\xDF\xA3\xBA<a href=\"/author/1\">"
-        "\xD8\xFD\xC3\xFB</a></p></div>\r\n<ul class=\"latest\">\r\n";  // 作 者：佚名
-    const std::size_t count = book.chapters.size();
-    for (std::size_t n = 0; n < count && n < 5; ++n) {
-        const int chapter = static_cast<int>(count - 1 - n);
-        page += "<li><a href=\"" + NovelSite::ChapterHref(id, chapter).Str() + "\">" +
-                Escaped(book.chapters[static_cast<std::size_t>(chapter)].name) + "</a></li>\r\n";
-    }
-    return page +
-           "</ul>\r\n<a class=\"more\" href=\"list_1.html\">"
-           "\xB2\xE9\xBF\xB4\xCD\xEA\xD5\xFB\xC4\xBF\xC2\xBC&gt;&gt;</a>\r\n"  // 查看完整目录
-           "</body>\r\n</html>\r\n";
-}
-
-int ListPageCount(const SiteBook& book) {
-    const int perPage = std::max(1, book.catalogue.chaptersPerPage);
-    const int count = static_cast<int>(book.chapters.size());
-    return std::max(1, (count + perPage - 1) / perPage);
-}
-
-// Page k (from 1) of the paged layout's list.
-std::string BuildListPage(int id, const SiteBook& book, int k) {
-    const int perPage = std::max(1, book.catalogue.chaptersPerPage);
-    const int pages = ListPageCount(book);
-    std::string page = "<!DOCTYPE html>\r\n<html>\r\n<head>\r\n<meta charset=\"gbk\">\r\n<title>" +
-                       Escaped(book.title) + "</title>\r\n</head>\r\n<body>\r\n<h1>" +
-                       Escaped(book.title) + "</h1>\r\n<ul class=\"chapter-list\">\r\n";
-    const int first = (k - 1) * perPage;
-    const int end = std::min(static_cast<int>(book.chapters.size()), first + perPage);
-    for (int chapter = first; chapter < end; ++chapter) {
-        const std::string name = Escaped(book.chapters[static_cast<std::size_t>(chapter)].name);
-        page += "<li>\r\n\t<a href=\"" + NovelSite::ChapterHref(id, chapter).Str() + "\" title=\"" +
-                name + "\">" + name + "</a>\r\n</li>\r\n";
-    }
-    page += "</ul>\r\n<div class=\"page\"><select onchange=\"location=this.value\">";
-    for (int p = 1; p <= pages; ++p) {
-        page += "<option value=\"list_" + std::to_string(p) + ".html\"" +
-                (p == k ? " selected" : "") + ">" + std::to_string(p) + "</option>";
-    }
-    page += "</select>";
-    if (k < pages) {
-        page += "<a href=\"list_" + std::to_string(k + 1) +
-                ".html\">\xCF\xC2\xD2\xBB\xD2\xB3</a>";  // 下一页
-    }
-    return page + "</div>\r\n</body>\r\n</html>\r\n";
-}
-
-// The number k of a "list_<k>.html" page; 0 for any other name.
-int ListPageNumber(const std::string& rest) {
-    if (!rest.starts_with("list_") || !rest.ends_with(".html")) return 0;
-    const std::string digits = rest.substr(5, rest.size() - 10);
-    int k = 0;
-    const auto [next, error] = std::from_chars(digits.data(), digits.data() + digits.size(), k);
-    return error == std::errc() && next == digits.data() + digits.size() ? k : 0;
+// The paged layout of a book: its chapters' root-relative links and escaped names.
+PagedCatalogue PagedLayout(int id, const SiteBook& book) {
+    return {.title = Escaped(book.title),
+            .author = "\xD8\xFD\xC3\xFB",                // 佚名
+            .site = "\xB2\xE2\xCA\xD4\xCA\xE9\xCE\xDD",  // 测试书屋
+            .chapters = static_cast<int>(book.chapters.size()),
+            .perPage = book.catalogue.chaptersPerPage,
+            .href = [id](int chapter) { return NovelSite::ChapterHref(id, chapter).Str(); },
+            .name =
+                [&book](int chapter) {
+                    return Escaped(book.chapters[static_cast<std::size_t>(chapter)].name);
+                }};
 }
 
 bool IsUtf8(PageEncoding encoding) {
@@ -346,20 +295,18 @@ struct NovelSite::State {
             return NotFound();
         }
         Book& book = books[static_cast<std::size_t>(id)];
-        const bool paged = book.source.catalogue.layout == CatalogueLayout::BookPageAndPagedList;
-        if (rest == "index.html") {
-            ++book.catalogueRequests;
-            if (paged) {
-                return EncodedPage(Served(BuildBookPage(id, book.source)),
-                                   book.source.catalogue.delayMs, encoding);
+        const int delayMs = book.source.catalogue.delayMs;
+        if (book.source.catalogue.layout == CatalogueLayout::BookPageAndPagedList) {
+            const PagedCatalogue pages = PagedLayout(id, book.source);
+            const int k = ListPageNumber(rest);
+            if (rest == "index.html" || (k >= 1 && k <= ListPageCount(pages))) {
+                ++book.catalogueRequests;
+                return EncodedPage(Served(k > 0 ? ListPage(pages, k) : BookPage(pages)), delayMs,
+                                   encoding);
             }
-            return EncodedPage(ServedCatalogue(book), book.source.catalogue.delayMs, encoding);
-        }
-        if (const int k = ListPageNumber(rest);
-            paged && k >= 1 && k <= ListPageCount(book.source)) {
+        } else if (rest == "index.html") {
             ++book.catalogueRequests;
-            return EncodedPage(Served(BuildListPage(id, book.source, k)),
-                               book.source.catalogue.delayMs, encoding);
+            return EncodedPage(ServedCatalogue(book), delayMs, encoding);
         }
         const std::string loopPath = "/Book/" + std::to_string(id) + "/" + kLoopPage;
         if (rest == kLoopPage) return LoopReply(loopPath);

@@ -51,7 +51,7 @@ enum class CatalogueLayout {
     // the five newest chapters in a <ul> and a "查看完整目录" link to the whole list, which is
     // split over "/Book/<id>/list_<k>.html" (k from 1), `chaptersPerPage` chapters a page, each
     // page a <ul> of <li> links with a title attribute, a <select> of every page and a "下一页"
-    // link to the next one.
+    // link to the next one; nav and footer links around them (demo_novel/PagedCatalogue.h).
     BookPageAndPagedList,
 };
 

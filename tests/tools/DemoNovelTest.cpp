@@ -56,6 +56,16 @@ TEST(DemoNovelTest, ChapterPathsAreReadBackOnlyInTheFormTheCatalogueGives) {
     }
 }
 
+TEST(DemoNovelTest, ListPagePathsAreReadBackOnlyAsListPages) {
+    for (int k : {1, 9, 10000}) EXPECT_EQ(demo::ListPageFromPath(demo::ListPagePath(k)), k);
+    for (const char* path :
+         {"/Book/0/618/list_0.html", "/Book/0/618/list_-1.html", "/Book/0/618/list_.html",
+          "/Book/0/618/list_2.htm", "/Book/0/618/list_2x.html", "/Book/0/618/3.html",
+          "/Book/1/618/list_1.html", "list_1.html", ""}) {
+        EXPECT_EQ(demo::ListPageFromPath(path), 0) << path;
+    }
+}
+
 TEST(DemoNovelTest, CatalogueHasTheTitleTagAndOneEntryPerChapterWithCrlfLineEnds) {
     const std::string page = demo::CataloguePage(120);
     EXPECT_EQ(Utf8(demo::NovelTitle()), "青灯夜雨录");

@@ -12,7 +12,9 @@
 
 #include "demo_novel/DemoNovel.h"
 #include "demo_process/DemoSiteProcess.h"
+#include "site/CataloguePage.h"
 #include "support/Sockets.h"
+#include "text/GbkConversion.h"
 
 namespace {
 
@@ -103,11 +105,27 @@ TEST(DemoSiteTest, StartLineNamesTheRealPortAndTheSeedAndTheCatalogueIsServedThe
 TEST(DemoSiteTest, HelpListsEveryOption) {
     const Finished help = RunToEnd({"--help"});
     EXPECT_EQ(help.status, 0);
-    for (const char* option :
-         {"--port", "--chapters", "--delay-ms", "--missing-content-percent", "--reset-percent",
-          "--truncate-percent", "--stall-percent", "--stall-ms", "--error-percent", "--seed",
-          "--limit-per-second", "--limit-burst", "--limit-status", "--retry-after",
-          "--retry-after-form", "--host", "--links", "--encoding", "--latest"}) {
+    for (const char* option : {"--port",
+                               "--chapters",
+                               "--delay-ms",
+                               "--missing-content-percent",
+                               "--reset-percent",
+                               "--truncate-percent",
+                               "--stall-percent",
+                               "--stall-ms",
+                               "--error-percent",
+                               "--seed",
+                               "--limit-per-second",
+                               "--limit-burst",
+                               "--limit-status",
+                               "--retry-after",
+                               "--retry-after-form",
+                               "--host",
+                               "--links",
+                               "--encoding",
+                               "--latest",
+                               "--layout",
+                               "--per-page"}) {
         EXPECT_THAT(help.out, HasSubstr(option));
     }
 }
@@ -134,6 +152,8 @@ TEST(DemoSiteTest, ABadCommandLineGivesOneLineAndStatusTwo) {
         {"--host", "127.0.0.256"},
         {"--links", "relative"},
         {"--encoding", "big5"},
+        {"--layout", "pages"},
+        {"--per-page", "0"},
     };
     for (const auto& arguments : cases) {
         const Finished run = RunToEnd(arguments);
@@ -141,6 +161,78 @@ TEST(DemoSiteTest, ABadCommandLineGivesOneLineAndStatusTwo) {
         EXPECT_THAT(run.err, StartsWith("novel-demo-site: ")) << arguments.front();
         EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
         EXPECT_EQ(run.out, "") << arguments.front();
+    }
+}
+
+// A catalogue page as the program's reader sees it: UTF-8 as served, GBK converted first.
+CataloguePage ReadServedCatalogue(int port, const std::string& path) {
+    const Fetched fetched = Get(port, path);
+    const bool gbk = fetched.headers.find("charset=gbk") != std::string::npos;
+    return ReadCataloguePage(gbk ? TryGbkToUtf8(fetched.body).value_or("") : fetched.body);
+}
+
+// In the paged layout the catalogue address is a book page with the newest five chapters and a
+// link to the whole list; walking the list from there, each further page once, gives every
+// chapter in order, in the chosen link form and encoding.
+TEST(DemoSiteTest, PagedLayoutReadsBackAsTheWholeNovel) {
+    const struct {
+        std::vector<std::string> options;
+        std::string hrefFolder;  // before "<n>.html"; PORT stands for the site's port
+        int chapters;
+        int listPages;
+    } cases[] = {
+        {{"--per-page", "50", "--links", "folder", "--encoding", "utf-8"}, "", 120, 3},
+        {{"--per-page", "7"}, "/Book/0/618/", 120, 18},
+        {{"--per-page", "120", "--links", "full"}, "http://127.0.0.1:PORT/Book/0/618/", 120, 1},
+        {{"--chapters", "3", "--links", "scheme"}, "//127.0.0.1:PORT/Book/0/618/", 3, 1},
+    };
+    for (const auto& row : cases) {
+        std::vector<std::string> options = {"--layout", "paged"};
+        options.insert(options.end(), row.options.begin(), row.options.end());
+        SCOPED_TRACE(::testing::PrintToString(options));
+        DemoSiteProcess site(NC_DEMO_SITE_PATH, options);
+        ASSERT_TRUE(site.IsServing()) << site.StartLine();
+        std::string hrefFolder = row.hrefFolder;
+        if (const std::size_t port = hrefFolder.find("PORT"); port != std::string::npos) {
+            hrefFolder.replace(port, 4, std::to_string(site.Port()));
+        }
+        const auto expectChapter = [&](const CatalogueChapter& read, int chapter) {
+            EXPECT_EQ(read.name.Str(), demo::ChapterName(chapter)) << chapter;
+            EXPECT_EQ(read.href.Str(), hrefFolder + std::to_string(chapter) + ".html");
+        };
+
+        const CataloguePage book = ReadServedCatalogue(site.Port(), demo::kCataloguePath);
+        EXPECT_EQ(book.title.Str(), demo::NovelTitle());
+        EXPECT_EQ(TryGbkToUtf8(book.author.Str()), "林听雨");
+        ASSERT_EQ(book.chapters.size(), static_cast<std::size_t>(std::min(5, row.chapters)));
+        for (std::size_t n = 0; n < book.chapters.size(); ++n) {
+            expectChapter(book.chapters[n], row.chapters - 1 - static_cast<int>(n));
+        }
+        ASSERT_EQ(book.fullCatalogue.Str(), "list_1.html");
+
+        std::vector<std::string> listPages = {book.fullCatalogue.Str()};
+        std::vector<CatalogueChapter> chapters;
+        for (std::size_t i = 0; i < listPages.size() && i < 100; ++i) {
+            const CataloguePage page =
+                ReadServedCatalogue(site.Port(), "/Book/0/618/" + listPages[i]);
+            EXPECT_EQ(page.title.Str(), demo::NovelTitle());
+            chapters.insert(chapters.end(), page.chapters.begin(), page.chapters.end());
+            for (const Text& further : page.furtherPages) {
+                if (std::find(listPages.begin(), listPages.end(), further.Str()) ==
+                    listPages.end()) {
+                    listPages.push_back(further.Str());
+                }
+            }
+        }
+        EXPECT_EQ(listPages.size(), static_cast<std::size_t>(row.listPages));
+        ASSERT_EQ(chapters.size(), static_cast<std::size_t>(row.chapters));
+        for (int chapter = 0; chapter < row.chapters; ++chapter) {
+            expectChapter(chapters[static_cast<std::size_t>(chapter)], chapter);
+        }
+        EXPECT_EQ(
+            Get(site.Port(), "/Book/0/618/list_" + std::to_string(row.listPages + 1) + ".html")
+                .status,
+            404);
     }
 }
 

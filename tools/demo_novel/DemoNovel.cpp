@@ -6,6 +6,7 @@
 
 #include "demo_novel/ChineseNumber.h"
 #include "demo_novel/DemoVocabulary.h"
+#include "demo_novel/PagedCatalogue.h"
 
 namespace demo {
 
@@ -24,7 +25,9 @@ constexpr char kNotReady[] =
 constexpr char kUnavailable[] =
     "\xB7\xFE\xCE\xF1\xD4\xDD\xCA\xB1\xB2\xBB\xBF\xC9\xD3\xC3\xA3\xAC\xC7\xEB\xC9\xD4\xBA\xF3\xD4"
     "\xD9\xCA\xD4\xA1\xA3";
-constexpr char kIndexLink[] = "\xC4\xBF\xC2\xBC";  // 目录
+constexpr char kAuthor[] = "\xC1\xD6\xCC\xFD\xD3\xEA";        // 林听雨
+constexpr char kSite[] = "\xD1\xDD\xCA\xBE\xCA\xE9\xCE\xDD";  // 演示书屋
+constexpr char kIndexLink[] = "\xC4\xBF\xC2\xBC";             // 目录
 constexpr char kBookFolder[] = "/Book/0/618/";
 constexpr char kContentOpen[] = "<div id=\"content\">";
 
@@ -71,6 +74,10 @@ std::string PageHead(const std::string& title) {
            "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=gbk\"/>\r\n"
            "<title>" +
            title + "</title>\r\n";
+}
+
+std::string ChapterLink(const CatalogueLayout& layout, int chapter) {
+    return layout.linkFolder + std::to_string(chapter) + ".html";
 }
 
 }  // namespace
@@ -124,8 +131,8 @@ std::string CataloguePage(int count, const CatalogueLayout& layout) {
     std::string page = PageHead(kTitle) + "<meta property=\"og:title\" content=\"" + kTitle +
                        "\"/>\r\n</head>\r\n<body>\r\n<h1>" + kTitle + "</h1>\r\n<dl>\r\n";
     const auto entry = [&layout](int chapter) {
-        return "<dd><a href=\"" + layout.linkFolder + std::to_string(chapter) +
-               ".html\" target=\"_blank\">" + ChapterName(chapter) + "</a></dd>\r\n";
+        return "<dd><a href=\"" + ChapterLink(layout, chapter) + "\" target=\"_blank\">" +
+               ChapterName(chapter) + "</a></dd>\r\n";
     };
     if (layout.latest > 0) {
         page += std::string("<dt>") + kTitle + " " + kLatest + "</dt>\r\n";
@@ -137,6 +144,29 @@ std::string CataloguePage(int count, const CatalogueLayout& layout) {
     page.reserve(page.size() + static_cast<std::size_t>(count > 0 ? count : 0) * 72 + 40);
     for (int chapter = 0; chapter < count; ++chapter) page += entry(chapter);
     return page + "</dl>\r\n</body>\r\n</html>\r\n";
+}
+
+std::string PagedCataloguePage(int count, int k, const CatalogueLayout& layout) {
+    const PagedCatalogue paged{
+        .title = kTitle,
+        .author = kAuthor,
+        .site = kSite,
+        .chapters = count,
+        .perPage = layout.perPage,
+        .href = [&layout](int chapter) { return ChapterLink(layout, chapter); },
+        .name = ChapterName};
+    if (k == 0) return BookPage(paged);
+    return k >= 1 && k <= ListPageCount(paged) ? ListPage(paged, k) : std::string();
+}
+
+std::string ListPagePath(int k) {
+    return kBookFolder + std::string("list_") + std::to_string(k) + ".html";
+}
+
+int ListPageFromPath(const std::string& path) {
+    constexpr std::string_view folder = kBookFolder;
+    return path.starts_with(folder) ? ListPageNumber(std::string_view(path).substr(folder.size()))
+                                    : 0;
 }
 
 std::string ChapterPage(int chapter, bool withContent) {

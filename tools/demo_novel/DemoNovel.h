@@ -37,11 +37,20 @@ struct CatalogueLayout {
     // What stands before "<chapter>.html" in each link: the site's own "/Book/0/618/", "" for
     // links beside the catalogue, "http://host:port/Book/0/618/" or "//host:port/Book/0/618/".
     std::string linkFolder = "/Book/0/618/";
-    int latest = 0;  // a block of the newest chapters, newest first, above the full list
+    int latest = 0;     // one-page: a block of the newest chapters, newest first, above the list
+    int perPage = 100;  // PagedCataloguePage: chapters on each list page
 };
 
 // The catalogue page listing chapters 0 to count - 1.
 std::string CataloguePage(int count, const CatalogueLayout& layout = {});
+// A page of the paged layout of chapters 0 to count - 1: k = 0 the book page at kCataloguePath,
+// k >= 1 the list page at ListPagePath(k); empty past the last page. Built on each call: every
+// list page names all the others, so a long novel's list pages are not kept.
+std::string PagedCataloguePage(int count, int k, const CatalogueLayout& layout);
+// "/Book/0/618/list_<k>.html".
+std::string ListPagePath(int k);
+// k of a path made by ListPagePath, 0 for any other path.
+int ListPageFromPath(const std::string& path);
 // A chapter page; without content it says the chapter is not ready and has no content block.
 std::string ChapterPage(int chapter, bool withContent);
 // Where the content block's text begins in a chapter page; npos when it has none.

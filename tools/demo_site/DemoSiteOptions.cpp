@@ -28,6 +28,7 @@ constexpr NumberOption kNumberOptions[] = {
     {"--port", 0, 65535, &DemoSiteOptions::port, nullptr, nullptr},
     {"--chapters", 0, kMaxChapters, &DemoSiteOptions::chapters, nullptr, nullptr},
     {"--latest", 0, kMaxChapters, &DemoSiteOptions::latest, nullptr, nullptr},
+    {"--per-page", 1, kMaxChapters, &DemoSiteOptions::perPage, nullptr, nullptr},
     {"--delay-ms", 0, kMaxMilliseconds, &DemoSiteOptions::delayMs, nullptr, nullptr},
     {"--stall-ms", 0, kMaxMilliseconds, &DemoSiteOptions::stallMs, nullptr, nullptr},
     {"--missing-content-percent", 0, 100, nullptr, &FaultPercents::missingContent, nullptr},
@@ -98,6 +99,13 @@ std::string SetOption(std::string_view name, std::string_view value, DemoSiteOpt
             return {};
         }
         return "--encoding takes gbk or utf-8, not \"" + std::string(value) + "\"";
+    }
+    if (name == "--layout") {
+        if (value == "one-page" || value == "paged") {
+            into.layout = value == "paged" ? DemoLayout::Paged : DemoLayout::OnePage;
+            return {};
+        }
+        return "--layout takes one-page or paged, not \"" + std::string(value) + "\"";
     }
     if (name == "--retry-after-form") {
         if (value == "seconds" || value == "date") {
@@ -182,6 +190,12 @@ The forms other sites use; the novel the program merges is the same with each:
   --encoding E                 gbk (default) or utf-8: the pages' encoding, labelled in the
                                Content-Type header and the meta tag
   --latest N                   list the newest N chapters again above the full list (default 0)
+  --layout L                   one-page (default): every chapter on the catalogue page; paged:
+                               the catalogue page is a book page (name, author, the five newest
+                               chapters) linking to the whole list, which is split over
+                               /Book/0/618/list_<k>.html pages (k from 1), each with a <select>
+                               of all pages and a "next page" link; --latest is not used
+  --per-page N                 chapters on each list page of the paged layout (default 100)
 
 Faults, all off by default; percentages are whole numbers 0-100 of chapter requests, together
 at most 100:

@@ -29,12 +29,20 @@ enum class DemoLinks {
     Scheme,  // "//host:port/Book/0/618/<n>.html"
 };
 
+// How the catalogue is laid out.
+enum class DemoLayout {
+    OnePage,  // every chapter on the catalogue page
+    Paged,    // a book page with the newest chapters; the whole list over list_<k>.html pages
+};
+
 struct DemoSiteOptions {
     std::string host = "127.0.0.1";  // a loopback address, 127.x.y.z
     int port = 8618;                 // 0: any free port
     DemoLinks links = DemoLinks::Root;
     bool utf8 = false;  // pages in UTF-8, labelled in the Content-Type header and the meta tag
     int latest = 0;     // a block of the newest chapters above the full list
+    DemoLayout layout = DemoLayout::OnePage;
+    int perPage = 100;  // chapters on each page of the paged layout's list
     int chapters = 120;
     int delayMs = 0;  // before every page
     FaultPercents faults;

@@ -70,7 +70,8 @@ std::unique_ptr<TokenBucket> BucketOf(const RequestLimit& limit) {
 
 struct DemoSiteServer::State {
     DemoSiteOptions options;
-    std::string catalogue;
+    demo::CatalogueLayout layout;  // set once the port is known
+    std::string catalogue;         // the one-page layout's catalogue as served
     httplib::Server server;
     int port = 0;
     std::thread serving;
@@ -119,11 +120,13 @@ struct DemoSiteServer::State {
     void SendPage(const std::string& gbkPage, httplib::Response& response) const {
         response.set_content(Served(gbkPage), PageType());
     }
-    // The catalogue in the chosen link form, once the port is known.
+    // The catalogue's layout in the chosen link form and, in the one-page layout, the catalogue,
+    // once the port is known.
     void BuildCatalogue();
 
     void Route();
-    void AnswerCatalogue(httplib::Response& response);
+    // Page k of the catalogue: 0 the page at its address, k >= 1 list page k.
+    void AnswerCatalogue(int k, httplib::Response& response);
     void AnswerChapter(const httplib::Request& request, httplib::Response& response);
     void AnswerStats(httplib::Response& response);
     void Refuse(httplib::Response& response);
@@ -138,8 +141,8 @@ void DemoSiteServer::State::Refuse(httplib::Response& response) {
 
 void DemoSiteServer::State::BuildCatalogue() {
     const std::string site = "//" + options.host + ":" + std::to_string(port);
-    demo::CatalogueLayout layout;
     layout.latest = options.latest;
+    layout.perPage = options.perPage;
     switch (options.links) {
         case DemoLinks::Folder:
             layout.linkFolder.clear();
@@ -153,7 +156,9 @@ void DemoSiteServer::State::BuildCatalogue() {
         case DemoLinks::Root:
             break;
     }
-    catalogue = Served(demo::CataloguePage(options.chapters, layout));
+    if (options.layout == DemoLayout::OnePage) {
+        catalogue = Served(demo::CataloguePage(options.chapters, layout));
+    }
 }
 
 void DemoSiteServer::State::Route() {
@@ -169,16 +174,30 @@ void DemoSiteServer::State::Route() {
         AnswerStats(response);
     });
     server.Get(demo::kCataloguePath, [this](const httplib::Request&, httplib::Response& response) {
-        AnswerCatalogue(response);
+        AnswerCatalogue(0, response);
     });
     server.Get(".*", [this](const httplib::Request& request, httplib::Response& response) {
-        AnswerChapter(request, response);
+        const int listPage = demo::ListPageFromPath(request.path);
+        if (listPage > 0 && options.layout == DemoLayout::Paged) {
+            AnswerCatalogue(listPage, response);
+        } else {
+            AnswerChapter(request, response);
+        }
     });
 }
 
-void DemoSiteServer::State::AnswerCatalogue(httplib::Response& response) {
+void DemoSiteServer::State::AnswerCatalogue(int k, httplib::Response& response) {
     if (!Wait(options.delayMs)) return;
-    response.set_content(catalogue, PageType());
+    if (options.layout == DemoLayout::OnePage) {
+        response.set_content(catalogue, PageType());
+        return;
+    }
+    const std::string page = demo::PagedCataloguePage(options.chapters, k, layout);
+    if (page.empty()) {
+        response.status = 404;
+        return;
+    }
+    SendPage(page, response);
 }
 
 void DemoSiteServer::State::AnswerChapter(const httplib::Request& request,

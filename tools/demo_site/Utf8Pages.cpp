@@ -3,6 +3,7 @@
 #include <iconv.h>
 
 #include <memory>
+#include <string_view>
 #include <type_traits>
 
 namespace {
@@ -25,7 +26,12 @@ std::string Utf8Page(const std::string& gbkPage) {
     // Every GBK character takes at most three UTF-8 bytes for its two, so the output fits.
     iconv(converter.get(), &in, &inLeft, &out, &outLeft);
     page.resize(page.size() - outLeft);
-    const std::size_t label = page.find("charset=gbk");
-    if (label != std::string::npos) page.replace(label, 11, "charset=utf-8");
+    // The label as a http-equiv tag writes it or as a charset tag does.
+    for (const std::string_view gbk : {"charset=gbk", "charset=\"gbk\""}) {
+        const std::size_t label = page.find(gbk);
+        if (label == std::string::npos) continue;
+        page.replace(label, gbk.size(), "charset=utf-8");
+        break;
+    }
     return page;
 }
