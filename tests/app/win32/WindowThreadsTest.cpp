@@ -141,7 +141,9 @@ TEST_F(Win32WindowTest, BackgroundQuestionGivesTheAnswerPressed) {
         const HWND box = OpenQuestionBoxes().front();
         EXPECT_EQ(MessageBoxText(box), L"下载完成！");
         EXPECT_NE(GetDlgItem(box, IDNO), nullptr);
-        EXPECT_EQ(LOWORD(SendMessageW(box, DM_GETDEFID, 0, 0)), IDYES);
+        // Wine's DM_GETDEFID names IDOK in a box without one; the button's style says it.
+        EXPECT_EQ(GetWindowLongW(GetDlgItem(box, IDYES), GWL_STYLE) & BS_TYPEMASK,
+                  BS_DEFPUSHBUTTON);
         EXPECT_TRUE(IsWindowEnabled(window.Handle()));
         EXPECT_EQ(answered, -1);
         if (c.press > 0) {
