@@ -6,12 +6,14 @@
 #include <vector>
 
 #include "app/ChapterPaths.h"
+#include "app/ChapterRetries.h"
 #include "app/Collect.h"
 #include "app/DispatchProgress.h"
 #include "app/DownloadChapter.h"
 #include "app/DownloadObjects.h"
 #include "app/DownloadPace.h"
 #include "app/GlobalState.h"
+#include "app/TaskbarProgress.h"
 #include "app/ThreadHelpers.h"
 #include "app/UserTexts.h"
 #include "app/WindowOperations.h"
@@ -90,7 +92,11 @@ class ListFollower {
 
     void QueueNewRows() {
         const int rows = ListRowCount();
-        if (rows < queuedRows_) queuedRows_ = 0;
+        if (rows < queuedRows_) {
+            // A new collection: its rows are other chapters than the tries kept were for.
+            queuedRows_ = 0;
+            CurrentChapterRetries().Reset(ChapterRetries::Clock::now());
+        }
         if (rows == queuedRows_) return;
         // The collection has set the title by now; at the click it may not have.
         MakeDirectory(ChapterDirectoryPath(GetNovelTitle()));
@@ -108,6 +114,49 @@ class ListFollower {
     int queuedRows_;
 };
 
+// Pops the first queued row whose retry wait is over at `now`; the rows still waiting go back to
+// the end of the queue, in their order. False when no queued row may start.
+bool PopStartableRow(ItemQueue& queue, DownloadPace::Clock::time_point now, std::int32_t& row) {
+    const ChapterRetries& retries = CurrentChapterRetries();
+    for (std::int32_t left = queue.GetCount(); left > 0 && queue.PopInteger(row); --left) {
+        if (retries.MayStart(row, now)) return true;
+        queue.PushInteger(row);
+    }
+    return false;
+}
+
+// Ends the download when no row is left to fetch: every row "√" gives the completion message; rows
+// still "×" that are all given up give one box saying how many could not be downloaded (the log
+// has named each), with the taskbar button in its error state. False while a row is still to be
+// fetched.
+bool EndIfSettled() {
+    const int firstPending = ListFindFirstRow(kColumnStatus, kMarkPending);
+    const ChapterRetries& retries = CurrentChapterRetries();
+    std::size_t givenUp = 0;
+    if (firstPending >= 0) {
+        if (!retries.IsGivenUp(firstPending)) return false;
+        const std::vector<int> pending = ListFindRows(kColumnStatus, kMarkPending);
+        if (!std::ranges::all_of(pending, [&](int row) { return retries.IsGivenUp(row); })) {
+            return false;
+        }
+        givenUp = pending.size();
+    }
+    // Dropped when the dispatcher has been stopped meanwhile. A collection that listed nothing
+    // leaves nothing done.
+    if (givenUp > 0) {
+        ShowDownloadProgress(ProgressState::kError);
+        ShowMessage(ConcatText(kSomeNotDownloadedBefore, ToText(static_cast<int>(givenUp)),
+                               kSomeNotDownloadedAfter));
+    } else if (ListRowCount() == 0) {
+        ClearDispatchProgress();
+        AppendEditTextLine(EditBox::Log, kNothingToDownload);
+    } else {
+        ClearDispatchProgress();
+        ShowMessage(kDownloadDone);
+    }
+    return true;
+}
+
 }  // namespace
 
 void SubmitNextRow(std::int32_t routine) {
@@ -118,7 +167,7 @@ void SubmitNextRow(std::int32_t routine) {
             std::int32_t row = 0;
             DownloadPace& pace = CurrentDownloadPace();
             const auto now = DownloadPace::Clock::now();
-            if (pool.GetIdleCount() > 0 && pace.MayStart(now) && queue.PopInteger(row)) {
+            if (pool.GetIdleCount() > 0 && pace.MayStart(now) && PopStartableRow(queue, now, row)) {
                 pace.Started(now);
                 pool.SubmitAddress(routine, row);
             }
@@ -135,6 +184,8 @@ void OnDownloadClicked() {
     MakeDirectory(ChapterDirectoryPath(GetNovelTitle()));
     QueueRows(PendingRowNumbers(0));
     CurrentDownloadPace().Reset(DownloadPace::Clock::now());
+    // Rows given up by the last download are tried afresh.
+    CurrentChapterRetries().Reset(ChapterRetries::Clock::now());
     StopThread(DispatchThread());
     DispatchThread() = StartThread([listedRows] { DispatchDownloads(listedRows); });
 }
@@ -152,23 +203,9 @@ void DispatchDownloads(int queuedRows) {
         // Asked before the list is read: once no collection runs, every row it listed is seen.
         const bool listing = CollectionRunning();
         list.QueueNewRows();
-        if (!listing && AllChaptersDone()) {
-            // Dropped when the dispatcher has been stopped meanwhile. A collection that listed
-            // nothing leaves nothing done.
-            ClearDispatchProgress();
-            if (ListRowCount() == 0) {
-                AppendEditTextLine(EditBox::Log, kNothingToDownload);
-            } else {
-                ShowMessage(kDownloadDone);
-            }
-            return;
-        }
+        if (!listing && EndIfSettled()) return;
         ShowDispatchProgress();
         SubmitNextRow(routine);
         clock.PauseUntilNextTurn();
     }
-}
-
-bool AllChaptersDone() {
-    return ListFindFirstRow(kColumnStatus, kMarkPending) < 0;
 }

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "app/ChapterPaths.h"
+#include "app/ChapterRetries.h"
 #include "app/DownloadObjects.h"
 #include "app/DownloadPace.h"
 #include "app/GlobalState.h"
@@ -42,9 +43,9 @@ std::int64_t WallClockMilliseconds() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(now).count();
 }
 
-// Tells the download's pace how the chapter request was answered; logs one line when the site's
-// refusal slowed the download.
-void ReportAnswer(DownloadPace::Answer answer, const Text& responseHeaders) {
+// Tells the download's pace how the chapter request was answered, adding a refusal's Retry-After
+// to the answer; logs one line when the site's refusal slowed the download.
+void ReportAnswer(DownloadPace::Answer& answer, const Text& responseHeaders) {
     if (DownloadPace::IsRefusal(answer.status)) {
         if (const auto wait = FindRetryAfter(responseHeaders, WallClockMilliseconds())) {
             answer.retryAfter = DownloadPace::Milliseconds(*wait);
@@ -64,7 +65,30 @@ int ReferencesInContent(const GbkPage& page, const Text& content) {
         page.references, [&](std::size_t at) { return at >= begin && at < end; }));
 }
 
+// Tells the chapter's tries how it was answered: a chapter without text goes back into the queue
+// (to wait there until it may be tried again), or is given up with one log line saying why.
+void RetryOrGiveUp(std::int32_t row, const Text& name, const Text& number,
+                   const DownloadPace::Answer& answer) {
+    const auto verdict = CurrentChapterRetries().Report(row, answer, ChapterRetries::Clock::now());
+    if (answer.withText) return;
+    if (verdict == ChapterRetries::Verdict::kGivenUp) {
+        AppendEditTextLine(EditBox::Log, GivenUpLine(name, answer.status));
+    } else {
+        RequeueRow(ToInt(number));
+    }
+}
+
 }  // namespace
+
+Text GivenUpLine(const Text& name, int status) {
+    Text reason = kNoChapterText;
+    if (status == 404 || status == 410) {
+        reason = ConcatText(kPageMissing, ToText(status), kFullWidthCloseParen);
+    } else if (status < 200 || status >= 300) {
+        reason = ConcatText(kPageUnreadable, ToText(status), kFullWidthCloseParen);
+    }
+    return ConcatText(name, kFullWidthColon, reason, kGivenUpForThisDownload);
+}
 
 Text SlowdownLine(const DownloadPace::Slowdown& slowdown) {
     const Text every =
@@ -104,10 +128,8 @@ void DownloadChapter(std::int32_t row, std::int32_t /*unused*/) {
     const Text content = ExtractChapterContent(text.text);
     answer.withText = !content.IsEmpty();
     ReportAnswer(answer, responseHeaders);
-    if (content.IsEmpty()) {
-        RequeueRow(ToInt(number));
-        return;
-    }
+    RetryOrGiveUp(row, name, number, answer);
+    if (content.IsEmpty()) return;
     if (WriteChapterFile(number, name, CleanChapterText(content))) {
         ListSetCell(row, kColumnStatus, kMarkDone);
         if (const int references = ReferencesInContent(text, content); references > 0) {

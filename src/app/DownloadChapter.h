@@ -6,12 +6,18 @@
 #include "text/Text.h"
 
 // Pool task: fetches the chapter of list row `row`, writes its chapter file and marks the row
-// "√"; puts the row back into the chapter queue when the page gave no text. A chapter file that
+// "√"; puts the row back into the chapter queue when the page gave no text, to be tried again
+// when its wait is over, unless the download's chapter tries give it up (then one log line says
+// why, and the row stays "×"). A chapter file that
 // cannot be written leaves the row "×" and logs "保存失败：" with the chapter name. The answer's
 // status (and a refusal's Retry-After) goes to the download's pace, and a refusal that slows the
 // download logs one line saying how. The second argument is unused.
 void DownloadChapter(std::int32_t row, std::int32_t unused);
 
+// The log box's line for a chapter given up after an answer with `status`: the name, "：", why
+// (the page is missing, the site would not give it, or it held no chapter text) and that it was
+// given up for this download.
+Text GivenUpLine(const Text& name, int status);
 // The log box's line for a slowdown: how long every start is held back, and the new interval.
 Text SlowdownLine(const DownloadPace::Slowdown& slowdown);
 // The chapter text inside a page's content block, or empty when the page has no (or an empty)

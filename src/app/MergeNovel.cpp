@@ -1,5 +1,6 @@
 #include "app/MergeNovel.h"
 
+#include <algorithm>
 #include <atomic>
 
 #include "app/ChapterPaths.h"
@@ -30,6 +31,20 @@ std::atomic<bool>& MergeWriting() {
     return writing;
 }
 
+// What a row gives the novel and the book: its chapter file under its listed name, or, for a row
+// still "×", a chapter of one line that names it ("（本章未能下载：<name>）"), written as a chapter
+// file leads its heading so that it stands in the chapter's place in both.
+struct MergedChapter {
+    Text heading;
+    Bytes content;
+};
+
+MergedChapter ChapterOf(const MergeRow& row, const Text& title) {
+    if (!row.pending) return {row.name, ReadWholeFile(ChapterFilePath(title, row.number))};
+    Text line = ConcatText(kChapterNotDownloaded, row.name, kFullWidthCloseParen);
+    return {line, ToBytes(ConcatText(kSeparator, line))};
+}
+
 // Appends every row's chapter file to the novel file, in list order, and gives the same chapters
 // to the EPUB beside it. The novel file's paths are built in every pass from the title of that
 // moment. A row without a number, a title gone (freed at exit) or a failed write ends the merge
@@ -41,20 +56,30 @@ bool AppendChapters(const std::vector<MergeRow>& rows) {
     for (const MergeRow& row : rows) {
         const Text title = GetNovelTitle();
         if (row.number.IsEmpty() || title.IsEmpty()) return false;
-        const Bytes chapter = ReadWholeFile(ChapterFilePath(title, row.number));
-        if (!novel.Append(NovelFilePath(title), {kSeparator, chapter.View()})) return false;
-        book.Add(row.name, chapter.View());
+        const MergedChapter chapter = ChapterOf(row, title);
+        if (!novel.Append(NovelFilePath(title), {kSeparator, chapter.content.View()})) return false;
+        book.Add(chapter.heading, chapter.content.View());
     }
     book.Finish();
     return true;
 }
 
-// Refuses or merges; returns the message that tells the user the result.
+// Whether the novel is to be made without its chapters that were not downloaded: asked once, when
+// there are any.
+bool MayMergeWithout(const std::vector<MergeRow>& rows) {
+    const auto missing = std::ranges::count_if(rows, &MergeRow::pending);
+    if (missing == 0) return true;
+    return AskYesNo(
+        ConcatText(kMergeWithoutBefore, ToText(static_cast<int>(missing)), kMergeWithoutAfter));
+}
+
+// Merges, or refuses when the user would not merge without the missing chapters; returns the
+// message that tells the user the result.
 Text WriteNovelFile(const AppSettings& settings) {
-    if (ListFindFirstRow(kColumnStatus, kMarkPending) >= 0) {
+    const RowsForMerge rows = RowsToMerge();
+    if (!MayMergeWithout(rows.rows)) {
         return ConcatText(kChaptersMissing, settings.contactGroupNumber);
     }
-    const RowsForMerge rows = RowsToMerge();
     if (rows.repeatsLeftOut > 0) {
         AppendEditTextLine(
             EditBox::Log,

@@ -4,6 +4,7 @@
 #include <unordered_set>
 
 #include "app/WindowOperations.h"
+#include "text/Primitives.h"
 
 namespace {
 
@@ -11,13 +12,15 @@ std::vector<MergeRow> AllRows() {
     const std::vector<Text> numbers = ListGetColumn(kColumnNumber);
     const std::vector<Text> names = ListGetColumn(kColumnChapterName);
     const std::vector<Text> addresses = ListGetColumn(kColumnAddress);
+    const std::vector<Text> marks = ListGetColumn(kColumnStatus);
     std::vector<MergeRow> rows;
     rows.reserve(numbers.size());
     for (size_t i = 0; i < numbers.size(); ++i) {
-        // The columns are read in three calls; a row added or removed between them leaves a
+        // The columns are read in four calls; a row added or removed between them leaves a
         // shorter column, whose missing cells read as empty.
         rows.push_back({numbers[i], i < names.size() ? names[i] : Text{},
-                        i < addresses.size() ? addresses[i] : Text{}});
+                        i < addresses.size() ? addresses[i] : Text{},
+                        i < marks.size() && TextEqual(marks[i], kMarkPending)});
     }
     return rows;
 }

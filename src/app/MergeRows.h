@@ -7,9 +7,10 @@
 #include "text/Text.h"
 
 struct MergeRow {
-    Text number;   // the row number, which names the chapter file
-    Text name;     // the chapter name as listed
-    Text address;  // the chapter address as listed
+    Text number;           // the row number, which names the chapter file
+    Text name;             // the chapter name as listed
+    Text address;          // the chapter address as listed
+    bool pending = false;  // the row shows "×": its chapter was not downloaded
 };
 
 struct RowsForMerge {

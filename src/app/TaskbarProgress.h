@@ -9,6 +9,7 @@ enum class ProgressState {
     kNone,    // no progress shown: no download runs
     kNormal,  // chapters are being fetched
     kPaused,  // the site holds the download back (a Retry-After wait or a slowdown)
+    kError,   // the download ended with chapters it could not fetch
 };
 
 struct TaskbarProgress {

@@ -72,3 +72,43 @@ inline constexpr char kBookWriteFailed[] =
 inline constexpr char kBookCannotPlace[] =
     "\xCE\xDE\xB7\xA8\xCC\xE6\xBB\xBB\xD4\xAD\xD3\xD0\xB5\xC4\xB5\xE7\xD7\xD3\xCA\xE9\xCE\xC4"
     "\xBC\xFE";
+
+// The log box's line when a chapter is given up for this download: the chapter name, "：", the
+// reason and "，已放弃本次下载". The reasons: "页面不存在（" status "）" (404, 410),
+// "页面无法打开（" status "）" (another answer of the site) or "页面中没有章节正文" (a page without
+// chapter text). "页面不存在（"
+inline constexpr char kPageMissing[] = "\xD2\xB3\xC3\xE6\xB2\xBB\xB4\xE6\xD4\xDA\xA3\xA8";
+// "页面无法打开（"
+inline constexpr char kPageUnreadable[] =
+    "\xD2\xB3\xC3\xE6\xCE\xDE\xB7\xA8\xB4\xF2\xBF\xAA\xA3\xA8";
+// "）"
+inline constexpr char kFullWidthCloseParen[] = "\xA3\xA9";
+// "页面中没有章节正文"
+inline constexpr char kNoChapterText[] =
+    "\xD2\xB3\xC3\xE6\xD6\xD0\xC3\xBB\xD3\xD0\xD5\xC2\xBD\xDA\xD5\xFD\xCE\xC4";
+// "，已放弃本次下载"
+inline constexpr char kGivenUpForThisDownload[] =
+    "\xA3\xAC\xD2\xD1\xB7\xC5\xC6\xFA\xB1\xBE\xB4\xCE\xCF\xC2\xD4\xD8";
+
+// The box at the end of a download that gave chapters up: "下载结束，有 " count
+// " 个章节未能下载，章节名见日志。".
+// "下载结束，有 "
+inline constexpr char kSomeNotDownloadedBefore[] =
+    "\xCF\xC2\xD4\xD8\xBD\xE1\xCA\xF8\xA3\xAC\xD3\xD0 ";
+// " 个章节未能下载，章节名见日志。"
+inline constexpr char kSomeNotDownloadedAfter[] =
+    " \xB8\xF6\xD5\xC2\xBD\xDA\xCE\xB4\xC4\xDC\xCF\xC2\xD4\xD8\xA3\xAC\xD5\xC2\xBD\xDA\xC3\xFB"
+    "\xBC\xFB\xC8\xD5\xD6\xBE\xA1\xA3";
+
+// Merge's question when rows show "×": "有 " count " 个章节未能下载，是否不含这些章节合成小说？".
+// "有 "
+inline constexpr char kMergeWithoutBefore[] = "\xD3\xD0 ";
+// " 个章节未能下载，是否不含这些章节合成小说？"
+inline constexpr char kMergeWithoutAfter[] =
+    " \xB8\xF6\xD5\xC2\xBD\xDA\xCE\xB4\xC4\xDC\xCF\xC2\xD4\xD8\xA3\xAC\xCA\xC7\xB7\xF1\xB2\xBB"
+    "\xBA\xAC\xD5\xE2\xD0\xA9\xD5\xC2\xBD\xDA\xBA\xCF\xB3\xC9\xD0\xA1\xCB\xB5\xA3\xBF";
+// The line that stands in the novel for a chapter merged without its text: "（本章未能下载："
+// the chapter name "）".
+// "（本章未能下载："
+inline constexpr char kChapterNotDownloaded[] =
+    "\xA3\xA8\xB1\xBE\xD5\xC2\xCE\xB4\xC4\xDC\xCF\xC2\xD4\xD8\xA3\xBA";

@@ -55,6 +55,10 @@ Text ListGetCell(int row, int column);
 // From the window thread it blocks the main window only (boxes shown for other threads stay
 // usable); from another thread it leaves the window usable while the caller waits.
 void ShowMessage(const Text& text);
+// A modal box with the caption "信息：", the text and the buttons Yes and No, Yes the default
+// (Enter answers yes); returns true when Yes was pressed. Shown, and blocking, as ShowMessage's box
+// is; a box closed any other way (the window gone) and a dropped call answer no.
+bool AskYesNo(const Text& text);
 // Handles the events already waiting for the calling thread (the window thread's event queue;
 // other threads have none).
 void ProcessPendingMessages();

@@ -7,7 +7,8 @@ class MainWindow;
 struct TaskbarProgress;
 
 // What the shared window operations need from the platform's window. Each platform folder (qt,
-// win32) implements it, together with ShowMessage and ProcessPendingMessages.
+// win32) implements it, together with ShowMessage, AskYesNo and
+// ProcessPendingMessages.
 
 // Asks the window thread to run RunPostedWindowCalls (WindowCalls.h) from whichever message loop
 // runs there. Callable from any thread; does nothing once the loop has ended (callers waiting

@@ -3,14 +3,15 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
+#include <QTest>
 #include <QTimer>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
 #include <thread>
 
-#include "app/qt/DisplayText.h"
 #include "app/WindowOperations.h"
+#include "app/qt/DisplayText.h"
 #include "text/GbkConversion.h"
 
 bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
@@ -27,15 +28,45 @@ void PumpFor(std::chrono::milliseconds duration) {
     PumpUntil([] { return false; }, duration);
 }
 
-std::vector<QMessageBox*> OpenMessageBoxes() {
+namespace {
+
+// The visible boxes of the given object name, of any thread.
+std::vector<QMessageBox*> OpenBoxesNamed(const char* name) {
     std::vector<QMessageBox*> boxes;
     for (QWidget* widget : QApplication::topLevelWidgets()) {
         auto* box = qobject_cast<QMessageBox*>(widget);
-        if (box != nullptr && box->isVisible() && box->objectName() == "MessageBox") {
+        if (box != nullptr && box->isVisible() && box->objectName() == name) {
             boxes.push_back(box);
         }
     }
     return boxes;
+}
+
+}  // namespace
+
+std::vector<QMessageBox*> OpenMessageBoxes() {
+    return OpenBoxesNamed("MessageBox");
+}
+
+std::vector<QMessageBox*> OpenQuestionBoxes() {
+    return OpenBoxesNamed("QuestionBox");
+}
+
+Text WaitForQuestion(std::chrono::milliseconds limit) {
+    PumpUntil([] { return !OpenQuestionBoxes().empty(); }, limit);
+    const std::vector<QMessageBox*> boxes = OpenQuestionBoxes();
+    return boxes.empty() ? Text() : TextFromDisplay(boxes.front()->text());
+}
+
+void AnswerQuestions(Answer answer) {
+    for (QMessageBox* box : OpenQuestionBoxes()) {
+        if (answer == Answer::kEnter) {
+            QTest::keyClick(box, Qt::Key_Return);
+        } else {
+            box->button(answer == Answer::kYes ? QMessageBox::Yes : QMessageBox::No)->click();
+        }
+    }
+    QApplication::processEvents();
 }
 
 std::vector<Text> OpenMessageTexts() {

@@ -29,6 +29,18 @@ std::vector<Text> OpenMessageTexts();
 Text WaitForMessage(std::chrono::milliseconds limit = std::chrono::seconds(20));
 // Presses OK on every open message box.
 void CloseMessageBoxes();
+// The question boxes of AskYesNo that are open now.
+std::vector<QMessageBox*> OpenQuestionBoxes();
+// Waits for a question box; returns its text as GBK (empty when none came).
+Text WaitForQuestion(std::chrono::milliseconds limit = std::chrono::seconds(20));
+// How a test answers a question box.
+enum class Answer {
+    kYes,    // presses Yes
+    kNo,     // presses No
+    kEnter,  // presses Enter, which answers with the default button
+};
+// Answers every open question box.
+void AnswerQuestions(Answer answer);
 // For a modal box shown on the window thread: from inside its event loop, records the text of
 // each box that opens and presses its OK. Lives until destroyed.
 class ModalBoxCloser {

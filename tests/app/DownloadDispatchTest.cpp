@@ -4,6 +4,7 @@
 #include "ExpectedMessages.h"
 #include "WorkflowTestSupport.h"
 #include "app/ChapterPaths.h"
+#include "app/ChapterRetries.h"
 #include "app/DispatchDownloads.h"
 #include "app/DownloadObjects.h"
 #include "app/GlobalState.h"
@@ -120,22 +121,21 @@ TEST_F(DownloadDispatchTest, PageWithoutTextIsRetriedUntilItGivesText) {
     EXPECT_EQ(FileBytes(ChapterFilePath(title, "1")), ExpectedChapterFile(ChapterName(1), 1).Str());
 }
 
-TEST_F(DownloadDispatchTest, PageClosedByLineFeedIsRetriedForEverAndNeverDone) {
+// A page whose content block ends with a line feed gives no text: the chapter is tried eight
+// times, its name logged at each, then given up, and the download ends with the box counting it.
+TEST_F(DownloadDispatchTest, PageClosedByLineFeedIsGivenUpAfterEightTries) {
+    CurrentChapterRetries().SetFirstWait(10ms);  // the real schedule would take two minutes
     const int book = CollectNewBook(2);
     site.SetChapterFaults(book, 0, {.contentEndsWithLf = true});
 
     Press("按钮_下载");
-    EXPECT_TRUE(PumpUntil([&] { return site.ChapterRequestCount(book, 0) >= 4; }));
-    EXPECT_TRUE(OpenMessageBoxes().empty());
+    EXPECT_EQ(WaitForMessage(), Text(expected::kOneNotDownloaded));
+    EXPECT_EQ(site.ChapterRequestCount(book, 0), 8);
     EXPECT_EQ(ListGetCell(0, kColumnStatus), Text(kMarkPending));
     EXPECT_EQ(ListGetCell(1, kColumnStatus), Text(kMarkDone));
-    EXPECT_GE(LogLineCount(ChapterName(0)), 4);
+    EXPECT_EQ(LogLineCount(ChapterName(0)), 8);
+    EXPECT_EQ(LogLineCount(ConcatText(ChapterName(0), expected::kGivenUpNoText)), 1);
     EXPECT_FALSE(FileExists(ChapterFilePath(title, "0")));
-
-    // Closing stops the dispatcher: its message never comes.
-    CloseWindow();
-    PumpFor(300ms);
-    EXPECT_TRUE(OpenMessageBoxes().empty());
 }
 
 TEST_F(DownloadDispatchTest, SecondPressLeavesOneDispatcherAndQueuesEachRowOnce) {

@@ -46,14 +46,20 @@ class MergeNovelTest : public WorkflowTest {
     Text BookFile() const { return NovelBookPath(title); }
     bool NovelExists() const { return FileExists(NovelFile()); }
 
-    Text MergeAndWait() {
+    // Merges; a question that comes is answered so, and its text kept.
+    Text MergeAndWait(std::optional<Answer> answer = std::nullopt) {
         Press("按钮_合成");
+        if (answer) {
+            question = WaitForQuestion();
+            AnswerQuestions(*answer);
+        }
         const Text message = WaitForMessage();
         CloseMessageBoxes();
         return message;
     }
 
     Text title;
+    Text question;
 };
 
 struct MergeCase {
@@ -62,9 +68,14 @@ struct MergeCase {
     std::vector<std::optional<std::string>> files;
     const char* message;
     std::optional<std::string> novel;  // nullopt: no novel file afterwards
+    std::optional<Answer> answer{};    // the answer to the question that "×" rows bring
 };
 
 TEST_F(MergeNovelTest, NovelFileHoldsEveryChapterInListOrderOrIsRefused) {
+    // The line that stands for row 1's chapter when it is merged without it.
+    const std::string missingLine =
+        ConcatText(expected::kNotDownloadedBefore, ChapterName(1), expected::kNotDownloadedAfter)
+            .Str();
     const MergeCase cases[] = {
         {"three chapters",
          {kMarkDone, kMarkDone, kMarkDone},
@@ -81,11 +92,18 @@ TEST_F(MergeNovelTest, NovelFileHoldsEveryChapterInListOrderOrIsRefused) {
          {"\x87\x5C", ""},
          kMergeDone,
          "\r\n\r\n\x87\x5C\r\n\r\n"},
-        {"a pending row refuses",
+        {"a pending row refuses when the question is answered no",
          {kMarkDone, kMarkPending, kMarkDone},
          {"A", "B", "C"},
          kMergeRefused,
-         std::nullopt},
+         std::nullopt,
+         Answer::kNo},
+        {"Enter merges without the pending row: one line names it in its place",
+         {kMarkDone, kMarkPending, kMarkDone},
+         {"A", "an old file of the row, not merged", "C"},
+         kMergeDone,
+         "\r\n\r\nA\r\n\r\n\r\n\r\n" + missingLine + "\r\n\r\nC",
+         Answer::kEnter},
         {"empty list", {}, {}, kMergeDone, std::nullopt},
     };
     for (const MergeCase& c : cases) {
@@ -95,7 +113,9 @@ TEST_F(MergeNovelTest, NovelFileHoldsEveryChapterInListOrderOrIsRefused) {
         WriteTestFile(NovelFile(), "an earlier novel file");  // deleted by every press
         PutChapters(c.marks, c.files);
 
-        EXPECT_EQ(MergeAndWait(), Text(c.message));
+        question = Text();
+        EXPECT_EQ(MergeAndWait(c.answer), Text(c.message));
+        EXPECT_EQ(question, c.answer ? Text(expected::kMergeWithoutOne) : Text());
         EXPECT_EQ(NovelExists(), c.novel.has_value());
         if (c.novel) {
             EXPECT_EQ(FileBytes(NovelFile()), *c.novel);

@@ -5,6 +5,7 @@
 #include <QTest>
 #include <QTimer>
 #include <atomic>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -229,6 +230,47 @@ TEST_F(WindowThreadsTest, ClosingTheWindowClosesBackgroundMessages) {
     background.join();
     PumpFor(std::chrono::milliseconds(20));
     EXPECT_TRUE(OpenMessageBoxes().empty());
+}
+
+// A question for a background thread: Yes and No, Yes the default, the window usable while its
+// caller waits, and the answer pressed given back; a box closed with the window answers no.
+TEST_F(WindowThreadsTest, BackgroundQuestionGivesTheAnswerPressed) {
+    struct Case {
+        const char* what;
+        std::optional<Answer> answer;  // nullopt: the window closes
+        bool yes;
+    };
+    const Case cases[] = {
+        {"yes", Answer::kYes, true},
+        {"no", Answer::kNo, false},
+        {"Enter", Answer::kEnter, true},
+        {"the window closes", std::nullopt, false},
+    };
+    MainWindow& window = OpenWindow(kSettings);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::atomic<int> answered{-1};
+        std::thread background([&] { answered = AskYesNo("\xD0\xC5") ? 1 : 0; });
+        EXPECT_EQ(WaitForQuestion(), Text("\xD0\xC5"));
+        ASSERT_EQ(OpenQuestionBoxes().size(), 1u);
+        QMessageBox* box = OpenQuestionBoxes().front();
+        EXPECT_EQ(box->windowTitle(), QString::fromUtf8("信息："));
+        EXPECT_EQ(box->standardButtons(), QMessageBox::Yes | QMessageBox::No);
+        EXPECT_EQ(box->defaultButton(), box->button(QMessageBox::Yes));
+        EXPECT_TRUE(window.isEnabled());
+        PumpFor(std::chrono::milliseconds(20));
+        EXPECT_EQ(answered, -1);
+
+        if (c.answer) {
+            AnswerQuestions(*c.answer);
+        } else {
+            CloseWindow();
+        }
+        EXPECT_TRUE(PumpUntil([&] { return answered >= 0; }));
+        background.join();
+        EXPECT_EQ(answered == 1, c.yes);
+        EXPECT_TRUE(OpenQuestionBoxes().empty());
+    }
 }
 
 }  // namespace

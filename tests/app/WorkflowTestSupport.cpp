@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "app/ChapterPaths.h"
+#include "app/ChapterRetries.h"
 #include "app/DownloadObjects.h"
 #include "app/DownloadPace.h"
 #include "app/ThreadHelpers.h"
@@ -33,6 +34,9 @@ void WorkflowTest::SetUp() {
     names_ = MakeChapters(kMaxChapters);
     DrainQueue();
     CurrentDownloadPace().Reset(DownloadPace::Clock::now());  // no pause left by an earlier test
+    // No wait or given-up row left by an earlier test, and the real schedule.
+    CurrentChapterRetries().SetFirstWait(ChapterRetries::kFirstWait);
+    CurrentChapterRetries().Reset(ChapterRetries::Clock::now());
 }
 
 void WorkflowTest::TearDown() {

@@ -185,10 +185,14 @@ int StallFor(const ChapterFaults& faults, int earlier) {
     return faults.stalledRequests == 0 || earlier < faults.stalledRequests ? faults.stallMs : 0;
 }
 
-loopback::Reply NotFound() {
+loopback::Reply StatusOnly(int status) {
     loopback::Reply reply;
-    reply.status = 404;
+    reply.status = status;
     return reply;
+}
+
+loopback::Reply NotFound() {
+    return StatusOnly(404);
 }
 
 // A page built in `encoding` (a catalogue is built in GBK and converted here).
@@ -320,6 +324,7 @@ struct NovelSite::State {
         const bool faultRefusal = earlier < faults.refusedRequests;
         const bool overTheLimit = !faultRefusal && bucket && !bucket->Take(arrived);
         served.push_back({id, index, faultRefusal || overTheLimit, arrived});
+        if (faults.goneStatus != 0) return StatusOnly(faults.goneStatus);
         if (faultRefusal) return RefusalReply(faults.refusal);
         if (overTheLimit) return RefusalReply(overLimit);
         const bool withContent = earlier >= faults.missingContentRequests;

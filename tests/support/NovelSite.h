@@ -87,6 +87,7 @@ struct ChapterFaults {
     Refusal refusal{};
     HostileAnswer hostile = HostileAnswer::None;  // what a broken or hostile site answers ...
     int hostileRequests = 0;                      // ... to the first N requests
+    int goneStatus = 0;  // the page is gone: every request gets this status (404, 410), no page
 };
 
 // A limit on the chapter requests of the whole site, as nginx's limit_req keeps one: perSecond

@@ -8,6 +8,8 @@ TBPFLAG StateFlag(ProgressState state) {
             return TBPF_NORMAL;
         case ProgressState::kPaused:
             return TBPF_PAUSED;
+        case ProgressState::kError:
+            return TBPF_ERROR;
         case ProgressState::kNone:
             break;
     }

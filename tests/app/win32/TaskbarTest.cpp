@@ -71,8 +71,9 @@ void FillThreeRows() {
 
 using TaskbarTest = Win32WindowTest;
 
-// The flags: TBPF_NOPROGRESS 0, TBPF_NORMAL 2, TBPF_PAUSED 8. The value goes first, so the state
-// set after it stays; an unchanged progress is not sent again; closing clears the button.
+// The flags: TBPF_NOPROGRESS 0, TBPF_NORMAL 2, TBPF_ERROR 4, TBPF_PAUSED 8. The value goes first,
+// so the state set after it stays; an unchanged progress is not sent again; closing clears the
+// button.
 TEST_F(TaskbarTest, ProgressFollowsTheRowsAndTheStateAndCloseClearsIt) {
     MainWindow& window = OpenWindow();
     RecordingTaskbar taskbar;
@@ -85,6 +86,7 @@ TEST_F(TaskbarTest, ProgressFollowsTheRowsAndTheStateAndCloseClearsIt) {
     ShowDownloadProgress(ProgressState::kPaused);
     ShowDownloadProgress(ProgressState::kNone);
     ShowDownloadProgress(ProgressState::kNormal);
+    ShowDownloadProgress(ProgressState::kError);
     window.Close();
 
     const std::vector<std::string> expected = {
@@ -93,6 +95,7 @@ TEST_F(TaskbarTest, ProgressFollowsTheRowsAndTheStateAndCloseClearsIt) {
         "value 2/3", "state 8",  // held back by the site
         "state 0",               // done
         "value 2/3", "state 2",  // running again
+        "value 2/3", "state 4",  // ended with a chapter that could not be fetched
         "state 0",               // the window closes
     };
     EXPECT_EQ(taskbar.calls, expected);

@@ -49,12 +49,35 @@ BOOL CALLBACK FindStatic(HWND child, LPARAM found) {
     return TRUE;
 }
 
+// The boxes with the caption "信息：" of this process: the questions or the others.
+std::vector<HWND> OpenBoxes(bool questions) {
+    std::vector<HWND> boxes;
+    EnumWindows(CollectBox, reinterpret_cast<LPARAM>(&boxes));
+    std::erase_if(
+        boxes, [questions](HWND box) { return (GetDlgItem(box, IDYES) != nullptr) != questions; });
+    return boxes;
+}
+
 }  // namespace
 
 std::vector<HWND> OpenMessageBoxes() {
-    std::vector<HWND> boxes;
-    EnumWindows(CollectBox, reinterpret_cast<LPARAM>(&boxes));
-    return boxes;
+    return OpenBoxes(false);
+}
+
+std::vector<HWND> OpenQuestionBoxes() {
+    return OpenBoxes(true);
+}
+
+void PressEnter(HWND box) {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    HWND target = box;
+    if (GetGUIThreadInfo(GetWindowThreadProcessId(box, nullptr), &info) &&
+        info.hwndFocus != nullptr && IsChild(box, info.hwndFocus)) {
+        target = info.hwndFocus;
+    }
+    PostMessageW(target, WM_KEYDOWN, VK_RETURN, 1);
+    PostMessageW(target, WM_KEYUP, VK_RETURN, static_cast<LPARAM>(0xC0000001));
 }
 
 std::wstring MessageBoxText(HWND box) {

@@ -19,6 +19,10 @@ bool PumpUntil(const std::function<bool()>& done,
 
 // The message boxes of ShowMessage that are open now, on any thread of this process.
 std::vector<HWND> OpenMessageBoxes();
+// The question boxes of AskYesNo (those with a Yes button) that are open now.
+std::vector<HWND> OpenQuestionBoxes();
+// Presses Enter in a box, as a user would: to its focused control, through the box's own loop.
+void PressEnter(HWND box);
 // The text a message box shows.
 std::wstring MessageBoxText(HWND box);
 

@@ -117,6 +117,48 @@ TEST_F(Win32WindowTest, MessagesFromBackgroundThreadsLeaveTheWindowUsable) {
     second.join();
 }
 
+// A question for a background thread: Yes and No, Yes the default, the window usable while its
+// caller waits, and the answer pressed given back: Yes, No, Enter (yes); a box closed with the
+// window answers no.
+TEST_F(Win32WindowTest, BackgroundQuestionGivesTheAnswerPressed) {
+    struct Case {
+        const char* what;
+        int press;  // the button pressed; 0: Enter; -1: the window closes
+        bool yes;
+    };
+    const Case cases[] = {
+        {"yes", IDYES, true},
+        {"no", IDNO, false},
+        {"Enter", 0, true},
+        {"the window closes", -1, false},
+    };
+    MainWindow& window = OpenWindow();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::atomic<int> answered = -1;
+        std::thread asker([&] { answered = AskYesNo(kDoneMessage) ? 1 : 0; });
+        ASSERT_TRUE(PumpUntil([] { return OpenQuestionBoxes().size() == 1; }));
+        const HWND box = OpenQuestionBoxes().front();
+        EXPECT_EQ(MessageBoxText(box), L"下载完成！");
+        EXPECT_NE(GetDlgItem(box, IDNO), nullptr);
+        // Wine's DM_GETDEFID names IDOK in a box without one; the button's style says it.
+        EXPECT_EQ(GetWindowLongW(GetDlgItem(box, IDYES), GWL_STYLE) & BS_TYPEMASK,
+                  BS_DEFPUSHBUTTON);
+        EXPECT_TRUE(IsWindowEnabled(window.Handle()));
+        EXPECT_EQ(answered, -1);
+        if (c.press > 0) {
+            PostMessageW(box, WM_COMMAND, MAKEWPARAM(c.press, BN_CLICKED), 0);
+        } else if (c.press == 0) {
+            PressEnter(box);
+        } else {
+            window.Close();
+        }
+        EXPECT_TRUE(PumpUntil([&] { return answered != -1; }, std::chrono::seconds(5)));
+        asker.join();
+        EXPECT_EQ(answered == 1, c.yes);
+    }
+}
+
 // Closing the window releases every caller: an open background box is closed, a waiting call
 // returns its empty result, and later calls from other threads return at once.
 TEST_F(Win32WindowTest, ClosingTheWindowReleasesWaitingCallersAndBoxes) {

@@ -1,6 +1,9 @@
 #include "WorkflowFixture.h"
 
+#include <functional>
+
 #include "app/ChapterPaths.h"
+#include "app/ChapterRetries.h"
 #include "app/DownloadObjects.h"
 #include "app/GlobalState.h"
 #include "app/ThreadHelpers.h"
@@ -37,6 +40,9 @@ void RemoveTitleFiles(const Text& title) {
 void Win32WorkflowTest::SetUp() {
     ASSERT_TRUE(site.IsRunning());
     SetCurrentSettings({site.BaseUrl(), Text("42")});
+    // No wait or given-up row left by an earlier test, and the real schedule.
+    CurrentChapterRetries().SetFirstWait(ChapterRetries::kFirstWait);
+    CurrentChapterRetries().Reset(ChapterRetries::Clock::now());
     OpenWindow(StandardEventHandlers());
 }
 
@@ -70,17 +76,46 @@ void Win32WorkflowTest::CollectFrom(const NovelSite& source, int book, int rows)
     ASSERT_TRUE(WaitForWorkflowThreads(std::chrono::seconds(5)));
 }
 
-Text Win32WorkflowTest::TakeMessage(std::chrono::milliseconds limit) {
-    if (!PumpUntil([] { return !OpenMessageBoxes().empty(); }, limit)) return {};
-    const HWND box = OpenMessageBoxes().front();
+namespace {
+
+// Waits for a box of `open`, reads its text, lets `answer` close it and waits until it has gone.
+Text TakeBox(const std::function<std::vector<HWND>()>& open,
+             const std::function<void(HWND)>& answer, std::chrono::milliseconds limit) {
+    if (!PumpUntil([&] { return !open().empty(); }, limit)) return {};
+    const HWND box = open().front();
     const Text text = TextFromDisplay(MessageBoxText(box));
-    PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    answer(box);
     PumpUntil([box] { return !IsWindow(box); }, std::chrono::seconds(5));
     return text;
 }
 
+void PressButton(HWND box, int button) {
+    PostMessageW(box, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), 0);
+}
+
+}  // namespace
+
+Text Win32WorkflowTest::TakeMessage(std::chrono::milliseconds limit) {
+    return TakeBox(
+        OpenMessageBoxes, [](HWND box) { PressButton(box, IDOK); }, limit);
+}
+
+Text Win32WorkflowTest::TakeQuestion(Answer answer, std::chrono::milliseconds limit) {
+    return TakeBox(
+        OpenQuestionBoxes,
+        [answer](HWND box) {
+            if (answer == Answer::kEnter) {
+                PressEnter(box);
+            } else {
+                PressButton(box, answer == Answer::kYes ? IDYES : IDNO);
+            }
+        },
+        limit);
+}
+
 void Win32WorkflowTest::CloseAllBoxes() {
-    for (HWND box : OpenMessageBoxes())
-        PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
-    PumpUntil([] { return OpenMessageBoxes().empty(); }, std::chrono::seconds(5));
+    for (HWND box : OpenMessageBoxes()) PressButton(box, IDOK);
+    for (HWND box : OpenQuestionBoxes()) PressButton(box, IDNO);
+    PumpUntil([] { return OpenMessageBoxes().empty() && OpenQuestionBoxes().empty(); },
+              std::chrono::seconds(5));
 }

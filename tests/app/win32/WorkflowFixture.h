@@ -17,6 +17,13 @@ std::string FileBytes(const Text& path);
 // Removes a chapter folder and its novel file.
 void RemoveTitleFiles(const Text& title);
 
+// How a test answers a question box.
+enum class Answer {
+    kYes,    // presses Yes
+    kNo,     // presses No
+    kEnter,  // presses Enter, which answers with the default button
+};
+
 class Win32WorkflowTest : public Win32WindowTest {
   protected:
     void SetUp() override;
@@ -30,6 +37,8 @@ class Win32WorkflowTest : public Win32WindowTest {
     void CollectFrom(const NovelSite& source, int book, int rows);
     // Waits for a message box, presses its OK and gives its text as GBK.
     Text TakeMessage(std::chrono::milliseconds limit = std::chrono::seconds(60));
+    // Waits for a question box, answers it and gives its text as GBK.
+    Text TakeQuestion(Answer answer, std::chrono::milliseconds limit = std::chrono::seconds(60));
     void CloseAllBoxes();
 
     NovelSite site;

@@ -12,7 +12,9 @@
 #include "../ExpectedMessages.h"
 #include "WorkflowFixture.h"
 #include "app/ChapterPaths.h"
+#include "app/ChapterRetries.h"
 #include "app/GlobalState.h"
+#include "app/TaskbarProgress.h"
 #include "app/ThreadHelpers.h"
 #include "app/WindowOperations.h"
 #include "app/win32/DisplayText.h"
@@ -182,19 +184,65 @@ TEST_F(Win32WorkflowTest, DownloadWaitsForTheListThatACollectionGives) {
     }
 }
 
-// Merge refuses while a chapter is missing; Collect without a title says so.
+// Merge with a missing chapter asks first, and refuses when the answer is no; Collect without a
+// title says so.
 TEST_F(Win32WorkflowTest, MergeRefusesMissingChaptersAndCollectReportsNoTitle) {
     const Text title = ConcatText("refused-", ToText(static_cast<int>(GetCurrentProcessId())));
     const int book = AddBook(title, 3);
     Collect(book, 3);
+    ListSetCell(0, kColumnStatus, kMarkDone);
+    ListSetCell(2, kColumnStatus, kMarkDone);
     Press(2);
+    EXPECT_EQ(TakeQuestion(Answer::kNo), Text(expected::kMergeWithoutOne));
     EXPECT_EQ(TakeMessage(), Text(expected::kMergeRefused));
+    EXPECT_FALSE(FileExists(NovelFilePath(title)));
 
     const int untitled = AddBook(ConcatText(title, "-untitled"), 2);
     site.SetCatalogueForm(untitled, {.withTitle = false});
     SetWindowTextW(window()->AddressBox(), DisplayString(site.CatalogueUrl(untitled)).c_str());
     Press(0);
     EXPECT_EQ(TakeMessage(), Text(expected::kNoTitle));
+}
+
+// One chapter of 30 answers 404 for ever: it is given up after eight tries and the download ends
+// with one box counting it, the taskbar button in its error state. Merge asks; Enter (yes, the
+// default) gives the other chapters in order with one line naming the missing one in its place,
+// in the novel file and in the book. The schedule is a hundredth of the real one (1.3 s, not
+// 127 s).
+TEST_F(Win32WorkflowTest, OneChapterGoneEndsTheDownloadAndMergeGoesOnWithoutIt) {
+    constexpr int kChapters = 30;
+    constexpr int kGone = 7;
+    CurrentChapterRetries().SetFirstWait(std::chrono::milliseconds(10));
+    const Text title = ConcatText("gone-", ToText(static_cast<int>(GetCurrentProcessId())));
+    const int book = AddBook(title, kChapters);
+    site.SetChapterFaults(book, kGone, {.goneStatus = 404});
+    Collect(book, kChapters);
+    const Text gone = ListGetCell(kGone, kColumnChapterName);
+
+    Press(1);
+    EXPECT_EQ(TakeMessage(), Text(expected::kOneNotDownloaded));
+    EXPECT_EQ(window()->Taskbar().Shown(),
+              (TaskbarProgress{ProgressState::kError, kChapters - 1, kChapters}));
+    EXPECT_EQ(site.ChapterRequestCount(book, kGone), 8);
+    EXPECT_NE(GetEditText(EditBox::Log).Str().find(ConcatText(gone, expected::kGivenUp404).Str()),
+              std::string::npos);
+    EXPECT_EQ(ListGetCell(kGone, kColumnStatus), Text(kMarkPending));
+
+    Press(2);
+    EXPECT_EQ(TakeQuestion(Answer::kEnter), Text(expected::kMergeWithoutOne));
+    EXPECT_EQ(TakeMessage(), Text(expected::kMergeDone));
+    std::string novel;
+    for (int row = 0; row < kChapters; ++row) {
+        const Text name = ListGetCell(row, kColumnChapterName);
+        novel += row == kGone ? ConcatText("\r\n\r\n\r\n\r\n", expected::kNotDownloadedBefore, name,
+                                           expected::kNotDownloadedAfter)
+                                    .Str()
+                              : ConcatText("\r\n\r\n\r\n\r\n", name, "\r\n\r\n",
+                                           NovelSite::CleanedChapterContent(row))
+                                    .Str();
+    }
+    EXPECT_EQ(FileBytes(NovelFilePath(title)), novel);
+    ExpectBookMatchesNovel(GbkToUtf8(NovelBookPath(title)), GbkToUtf8(NovelFilePath(title)));
 }
 
 }  // namespace
