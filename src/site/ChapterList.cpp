@@ -254,7 +254,8 @@ std::vector<PageLink> FindChapterList(std::vector<PageLink> links) {
         }
     }
     std::vector<PageLink> chapters;
-    if (best == nullptr) return chapters;
+    // A single link that does not read as a chapter (an author's page, a "more" link) is no list.
+    if (best == nullptr || bestWeight < 2) return chapters;
     for (std::size_t i = 0; i < links.size(); ++i) {
         if (volumes.BookListOf(listOfLink[i]) == best) chapters.push_back(std::move(links[i]));
     }

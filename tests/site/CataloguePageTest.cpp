@@ -144,6 +144,11 @@ std::vector<CatalogueCase> Cases() {
          "卷二",
          "",
          {"第1章|1.html", "第2章|2.html", "第3章|3.html"}},
+        {"a book page of a book without chapters: the author's link is no chapter",
+         Frame("<title>空书 - 某站</title>",
+               "<h1>空书</h1><p>作者：<a href=\"/author/1\">某人</a></p><ul class=\"latest\"></ul>"
+               "<a href=\"list_1.html\">查看完整目录</a>"),
+         "空书", "某人", {}, {}, "list_1.html"},
         {"no title anywhere", "<html><body><p>nothing here</p></body></html>", "", "", {}},
     };
 }
