@@ -10,8 +10,10 @@ bool CollectionRunning();
 void StopCollectThread();
 
 // The collection thread's routine: fetches the catalogue page named in the address box, sets the
-// novel title from its og:title tag and appends one row per chapter link, in page order, marked
-// "√" when the chapter file exists and "×" otherwise. Each link is resolved against the
-// catalogue's address after redirects, as a browser resolves it; a link to no http or https
-// address gets no row.
+// novel title from its og:title tag and appends one row per chapter link, in page order. First the
+// chapter folder follows the list (ChapterFolder.h): a chapter's file goes to its new row, one
+// that left the list is kept aside, and one log line tells how the list changed; then a row is
+// marked "√" when the file of its own chapter is on disk and "×" otherwise. Each link is resolved
+// against the catalogue's address after redirects, as a browser resolves it; a link to no http or
+// https address gets no row.
 void CollectCatalogue();

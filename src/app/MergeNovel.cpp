@@ -1,7 +1,11 @@
 #include "app/MergeNovel.h"
 
 #include <atomic>
+#include <optional>
+#include <string>
+#include <string_view>
 
+#include "app/ChapterHeading.h"
 #include "app/ChapterPaths.h"
 #include "app/MergeRows.h"
 #include "app/NovelAppender.h"
@@ -30,10 +34,10 @@ std::atomic<bool>& MergeWriting() {
     return writing;
 }
 
-// Appends every row's chapter file to the novel file, in list order, and gives the same chapters
-// to the EPUB beside it. The novel file's paths are built in every pass from the title of that
-// moment. A row without a number, a title gone (freed at exit) or a failed write ends the merge
-// as failed, and the EPUB is then left as it was.
+// Appends every row's chapter file to the novel file, in list order, under the row's current name
+// (ChapterHeading.h), and gives the same chapters to the EPUB beside it. The novel file's paths are
+// built in every pass from the title of that moment. A row without a number, a title gone (freed at
+// exit) or a failed write ends the merge as failed, and the EPUB is then left as it was.
 bool AppendChapters(const std::vector<MergeRow>& rows) {
     if (rows.empty()) return true;
     NovelAppender novel;
@@ -42,8 +46,11 @@ bool AppendChapters(const std::vector<MergeRow>& rows) {
         const Text title = GetNovelTitle();
         if (row.number.IsEmpty() || title.IsEmpty()) return false;
         const Bytes chapter = ReadWholeFile(ChapterFilePath(title, row.number));
-        if (!novel.Append(NovelFilePath(title), {kSeparator, chapter.View()})) return false;
-        book.Add(row.name, chapter.View());
+        const std::optional<std::string> renamed =
+            ChapterUnderName(row.name.View(), chapter.View());
+        const std::string_view content = renamed ? std::string_view(*renamed) : chapter.View();
+        if (!novel.Append(NovelFilePath(title), {kSeparator, content})) return false;
+        book.Add(row.name, content);
     }
     book.Finish();
     return true;
