@@ -21,8 +21,8 @@ struct FolderState {
     std::vector<Text> rows = {};                        // the chapter address of each row
     std::unordered_map<std::string, int> fileRow = {};  // address -> the row that names its file
     std::unordered_map<std::string, std::vector<int>> sharedRows = {};  // addresses on several rows
-    // The record as the folder should hold it; kept while it is not on disk, and always without a
-    // list, where a worker's row may add an entry.
+    // The record as the folder should hold it; kept while it is not on disk, and without a list,
+    // where a worker's row may add an entry.
     std::vector<RecordEntry> record = {};
     std::unordered_map<std::string, std::string> fileAddress =
         {};  // without a list: file -> address
@@ -121,7 +121,9 @@ bool SaveChapter(const Text& title, int row, const Text& address,
                  const std::function<void(int row)>& markDone) {
     std::lock_guard lock(FolderMutex());
     FolderState& state = State();
-    if (state.title != title) ReadFolder(state, title);
+    // Without a list from a collection the record on disk is the only guide, read afresh each
+    // time: the folder may have been emptied or refilled since (tests, benchmarks).
+    if (!state.listKnown || state.title != title) ReadFolder(state, title);
     if (!state.settled) return false;
     const Text file = ChapterFileOf(state, row, address);
     if (file.IsEmpty()) return false;
@@ -139,9 +141,4 @@ bool SaveChapter(const Text& title, int row, const Text& address,
         for (const int done : shared->second) markDone(done);
     }
     return true;
-}
-
-void ForgetChapterFolder() {
-    std::lock_guard lock(FolderMutex());
-    State() = FolderState{};
 }

@@ -34,12 +34,8 @@ FollowedList FollowList(const Text& title, const std::vector<Text>& addresses);
 // address the worker fetched, and calls markDone for that row and every other row of the same
 // chapter, all under the lock. False, with nothing written or marked, when the row no longer
 // stands for the address (a collection changed the list meanwhile) or the write failed. Without
-// a list from Collect (rows filled by other means) the row's number names the file, and the
-// record gains the entry first.
+// a list from Collect (rows filled by other means) the row's number names the file, the record
+// is read afresh, and it gains the row's entry first.
 bool SaveChapter(const Text& title, int row, const Text& address,
                  std::initializer_list<std::string_view> parts,
                  const std::function<void(int row)>& markDone);
-
-// Forgets the remembered list and record (the next call reads the folder afresh). For tests that
-// change a folder behind the workflows' back.
-void ForgetChapterFolder();
