@@ -113,9 +113,12 @@ void CollectThroughTheWindow(benchmark::State& state, bool fullFolder) {
         settings, {.collectClicked = OnCollectClicked, .aboutToBeDestroyed = StopCollectThread});
     window.show();
     window.AddressBox()->setText(DisplayString(TheSite().site.CatalogueUrl(book)));
-    const auto allListed = [chapters] {
-        return ListRowCount() == chapters &&
-               ListGetCell(chapters - 1, kColumnNumber) == ToText(chapters - 1);
+    std::size_t doneRows = 0;  // rows marked "√" when the last collection had listed them all
+    const auto allListed = [chapters, &doneRows] {
+        const bool listed = ListRowCount() == chapters &&
+                            ListGetCell(chapters - 1, kColumnNumber) == ToText(chapters - 1);
+        if (listed) doneRows = ListFindRows(kColumnStatus, kMarkDone).size();
+        return listed;
     };
     // An untimed first collection: the window's first paint of the rows loads the fonts.
     workflow_bench::RunEventLoop(OnCollectClicked, allListed);
@@ -131,8 +134,7 @@ void CollectThroughTheWindow(benchmark::State& state, bool fullFolder) {
         collections.Add(run);
     }
     window.close();
-    if (fullFolder &&
-        ListFindRows(kColumnStatus, kMarkDone).size() != static_cast<std::size_t>(chapters)) {
+    if (fullFolder && doneRows != static_cast<std::size_t>(chapters)) {
         state.SkipWithError("a chapter on disk was not marked done");
     }
     workflow_bench::RemoveTree(ChapterDirectoryPath(title));

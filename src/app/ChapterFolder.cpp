@@ -12,17 +12,18 @@
 
 namespace {
 
-// What the workers need to know of the current novel's folder; guarded by FolderMutex.
+// What the workers need to know of the current novel's folder; guarded by FolderMutex. The maps'
+// keys view the addresses in `rows`, which stay put until the whole state is replaced.
 struct FolderState {
     Text title = {};  // empty: nothing remembered
     Text folder = {};
     bool settled = true;     // false: the folder could not be rearranged; no chapter is written
     bool listKnown = false;  // rows and fileRow come from a collection
-    std::vector<Text> rows = {};                        // the chapter address of each row
-    std::unordered_map<std::string, int> fileRow = {};  // address -> the row that names its file
-    std::unordered_map<std::string, std::vector<int>> sharedRows = {};  // addresses on several rows
-    // The record as the folder should hold it; kept while it is not on disk, and without a list,
-    // where a worker's row may add an entry.
+    std::vector<Text> rows = {};                             // the chapter address of each row
+    std::unordered_map<std::string_view, int> fileRow = {};  // address (in rows) -> its file's row
+    std::unordered_map<std::string_view, std::vector<int>> sharedRows =
+        {};  // addresses on several rows
+    // Without a list: the record as the folder should hold it, with the entries workers added.
     std::vector<RecordEntry> record = {};
     std::unordered_map<std::string, std::string> fileAddress =
         {};  // without a list: file -> address
@@ -42,18 +43,25 @@ FolderState& State() {  // under FolderMutex
 void RememberList(FolderState& state, const std::vector<Text>& addresses) {
     state.listKnown = true;
     state.rows = addresses;
-    std::unordered_map<std::string, int> count;
+    state.fileRow.reserve(addresses.size());
     for (std::size_t row = 0; row < addresses.size(); ++row) {
         if (addresses[row].IsEmpty()) continue;
-        state.fileRow.insert_or_assign(addresses[row].Str(), static_cast<int>(row));
-        ++count[addresses[row].Str()];
+        state.fileRow.insert_or_assign(state.rows[row].View(), static_cast<int>(row));
     }
+    // A chapter listed more than once: every row of it, its file's row last.
     for (std::size_t row = 0; row < addresses.size(); ++row) {
-        const auto it = count.find(addresses[row].Str());
-        if (it != count.end() && it->second > 1) {
-            state.sharedRows[addresses[row].Str()].push_back(static_cast<int>(row));
+        const auto file = state.fileRow.find(state.rows[row].View());
+        if (file != state.fileRow.end() && file->second != static_cast<int>(row)) {
+            state.sharedRows[file->first].push_back(static_cast<int>(row));
         }
     }
+    for (auto& [address, rows] : state.sharedRows)
+        rows.push_back(state.fileRow.find(address)->second);
+}
+
+// The record of the remembered list, as a collection into an empty folder plans it.
+std::vector<RecordEntry> ListRecord(const FolderState& state) {
+    return PlanFolder({}, {}, state.rows).record;
 }
 
 // The folder as its record gives it, without a list: for workers of rows that no collection in
@@ -74,7 +82,7 @@ Text ChapterFileOf(FolderState& state, int row, const Text& address) {
     if (state.listKnown) {
         const auto index = static_cast<std::size_t>(row);
         if (row < 0 || index >= state.rows.size() || state.rows[index] != address) return Text();
-        const auto file = state.fileRow.find(address.Str());
+        const auto file = state.fileRow.find(address.View());
         return file == state.fileRow.end() ? Text() : ChapterFileName(file->second);
     }
     Text file = ChapterFileName(row);
@@ -96,10 +104,8 @@ FollowedList FollowList(const Text& title, const std::vector<Text>& addresses) {
     FolderState& state = State();
     state = FolderState{.title = title, .folder = ChapterDirectoryPath(title)};
     RememberList(state, addresses);
-    if (!FileExists(state.folder)) {
-        state.record = PlanFolder({}, {}, addresses).record;
-        return result;
-    }
+    // The record is made when the first chapter is written (Download makes the folder).
+    if (!FileExists(state.folder)) return result;
     if (!SettleFolder(state.folder)) {
         state.settled = false;
         return result;
@@ -129,12 +135,13 @@ bool SaveChapter(const Text& title, int row, const Text& address,
     if (file.IsEmpty()) return false;
     if (!state.recordOnDisk) {
         // The record names the file's chapter before the file exists.
-        if (!WriteRecord(state.folder, state.record)) return false;
+        if (!WriteRecord(state.folder, state.listKnown ? ListRecord(state) : state.record)) {
+            return false;
+        }
         state.recordOnDisk = true;
-        if (state.listKnown) state.record = {};
     }
     if (!WriteWholeFile(ConcatText(state.folder, "/", file), parts)) return false;
-    const auto shared = state.sharedRows.find(address.Str());
+    const auto shared = state.sharedRows.find(address.View());
     if (shared == state.sharedRows.end()) {
         markDone(row);
     } else {

@@ -1,6 +1,7 @@
 #include "app/FolderPlan.h"
 
 #include <algorithm>
+#include <deque>
 #include <optional>
 #include <string_view>
 #include <unordered_map>
@@ -19,24 +20,29 @@ struct Holding {
     int row = -1;                             // the row its name gives, -1 for other names
 };
 
-// Names not in use in the folder, made from a stem.
+// Names not in use in the folder, made from a stem. The folder's names are gathered at the first
+// name made: most collections make none.
 class FreshNames {
   public:
-    explicit FreshNames(const std::vector<Text>& names) {
-        for (const Text& name : names) taken_.insert(name.Str());
-    }
+    explicit FreshNames(const std::vector<Text>& names) : names_(names) {}
 
     Text Make(std::string_view prefix, int number) {
+        if (taken_.empty()) {
+            for (const Text& name : names_) taken_.insert(name.View());
+        }
         Text name = ConcatText(prefix, ToText(number), ".txt");
-        for (int extra = 2; taken_.contains(name.Str()); ++extra) {
+        for (int extra = 2; taken_.contains(name.View()); ++extra) {
             name = ConcatText(prefix, ToText(number), "_", ToText(extra), ".txt");
         }
-        taken_.insert(name.Str());
+        made_.push_back(name);
+        taken_.insert(made_.back().View());
         return name;
     }
 
   private:
-    std::unordered_set<std::string> taken_;
+    const std::vector<Text>& names_;
+    std::deque<Text> made_;  // keeps the views in taken_ valid
+    std::unordered_set<std::string_view> taken_;
 };
 
 std::vector<Holding> ReadHoldings(const std::vector<RecordEntry>& record,
