@@ -28,7 +28,21 @@ namespace workflow_bench {
 
 // The list lengths every workflow benchmark reports at: a short novel, a long one, and a
 // very long one.
+// A run that only checks every benchmark still measures (the test command sets NC_BENCH_ONCE):
+// each takes its smallest size, made smaller still where the full one takes minutes.
+inline bool OnceRun() {
+    return std::getenv("NC_BENCH_ONCE") != nullptr;
+}
+// `full` in a measuring run, `once` in a run that only checks.
+inline int FullOrOnce(int full, int once) {
+    return OnceRun() ? once : full;
+}
+
 inline void AtNovelLengths(benchmark::internal::Benchmark* benchmark) {
+    if (OnceRun()) {
+        benchmark->Arg(100);
+        return;
+    }
     benchmark->Arg(1000)->Arg(10000)->Arg(50000);
 }
 

@@ -7,10 +7,13 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <thread>
 
 #include "WorkflowBenchSupport.h"
+#include "app/ChapterPaths.h"
 #include "app/Collect.h"
 #include "app/WindowOperations.h"
 #include "app/qt/DisplayText.h"
@@ -83,20 +86,39 @@ BENCHMARK(BM_CatalogueFloor)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
 
+// A chapter folder holding every chapter of the book, as after a whole download.
+void FillChapterFolder(const Text& title, int chapters) {
+    std::filesystem::create_directories(GbkToUtf8(ChapterDirectoryPath(title)));
+    for (int chapter = 0; chapter < chapters; ++chapter) {
+        std::ofstream(GbkToUtf8(ChapterFilePath(title, ToText(chapter))), std::ios::binary)
+            << "\r\n\r\nname\r\n\r\ntext";
+    }
+}
+
 // One collection through the real window: click, then run the window thread's event loop until
-// the last row is listed.
-void BM_CollectCatalogue(benchmark::State& state) {
+// the last row is listed. With a full folder, each chapter file is matched to its row (the first,
+// untimed collection gives the folder its record).
+void CollectThroughTheWindow(benchmark::State& state, bool fullFolder) {
     const int chapters = static_cast<int>(state.range(0));
     const int book = TheSite().Book(chapters);
+    const Text title = ConcatText(
+        "\xB2\xE2\xCA\xD4"
+        "bench-",
+        ToText(chapters));
+    workflow_bench::RemoveTree(ChapterDirectoryPath(title));
+    if (fullFolder) FillChapterFolder(title, chapters);
     const AppSettings settings{TheSite().site.BaseUrl(), "42"};
     SetCurrentSettings(settings);
     MainWindow window(
         settings, {.collectClicked = OnCollectClicked, .aboutToBeDestroyed = StopCollectThread});
     window.show();
     window.AddressBox()->setText(DisplayString(TheSite().site.CatalogueUrl(book)));
-    const auto allListed = [chapters] {
-        return ListRowCount() == chapters &&
-               ListGetCell(chapters - 1, kColumnNumber) == ToText(chapters - 1);
+    std::size_t doneRows = 0;  // rows marked "√" when the last collection had listed them all
+    const auto allListed = [chapters, &doneRows] {
+        const bool listed = ListRowCount() == chapters &&
+                            ListGetCell(chapters - 1, kColumnNumber) == ToText(chapters - 1);
+        if (listed) doneRows = ListFindRows(kColumnStatus, kMarkDone).size();
+        return listed;
     };
     // An untimed first collection: the window's first paint of the rows loads the fonts.
     workflow_bench::RunEventLoop(OnCollectClicked, allListed);
@@ -112,13 +134,29 @@ void BM_CollectCatalogue(benchmark::State& state) {
         collections.Add(run);
     }
     window.close();
+    if (fullFolder && doneRows != static_cast<std::size_t>(chapters)) {
+        state.SkipWithError("a chapter on disk was not marked done");
+    }
+    workflow_bench::RemoveTree(ChapterDirectoryPath(title));
     const double iterations = static_cast<double>(state.iterations());
     state.counters["rows"] = chapters;
     state.counters["floor_ms"] = floorSeconds / iterations * 1e3;
     state.counters["x_floor"] = collections.seconds / floorSeconds;
     collections.ReportWindowThread(state);
 }
+void BM_CollectCatalogue(benchmark::State& state) {
+    CollectThroughTheWindow(state, false);
+}
 BENCHMARK(BM_CollectCatalogue)
+    ->Apply(workflow_bench::AtNovelLengths)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+
+void BM_CollectIntoFullFolder(benchmark::State& state) {
+    CollectThroughTheWindow(state, true);
+}
+BENCHMARK(BM_CollectIntoFullFolder)
     ->Apply(workflow_bench::AtNovelLengths)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)

@@ -22,7 +22,7 @@ namespace {
 
 using namespace workflow_bench;
 
-constexpr int kPending = 1000;  // rows marked "×", spread evenly over the list
+const int kPending = FullOrOnce(1000, 10);  // rows marked "×", spread evenly over the list
 
 void FillList(const NovelSite& site, int book, const std::vector<SiteChapter>& chapters) {
     const int rows = static_cast<int>(chapters.size());

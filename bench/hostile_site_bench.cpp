@@ -32,6 +32,8 @@ void BM_DownloadFromAHostileSite(benchmark::State& state) {
     const bool lifted = state.range(0) == 1;
     const RequestBounds defaults = DefaultRequestBounds();
     if (lifted) SetDefaultRequestBounds({std::numeric_limits<std::int32_t>::max(), 15000});
+    // A run that only checks: the trickle ends at a 2 s deadline instead of 120 s.
+    if (OnceRun()) SetDefaultRequestBounds({DefaultRequestBounds().maxBodyBytes, 2000});
     NovelSite site;
     const Text title = ConcatText("hostile-bench-", ToText(static_cast<int>(::getpid())));
     const std::vector<SiteChapter> chapters = MakeChapters(kChapters);

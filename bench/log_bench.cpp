@@ -14,7 +14,7 @@ namespace {
 
 using namespace workflow_bench;
 
-constexpr int kLines = 50000;
+const int kLines = workflow_bench::FullOrOnce(50000, 2000);
 constexpr int kBlock = 1000;
 
 // Appends the names of chapters [first, first + count) and handles the events after each;

@@ -55,8 +55,10 @@ void BM_MergeBesideCat(benchmark::State& state) {
     SetCurrentSettings(settings);
     MainWindow window(settings, {.mergeClicked = OnMergeClicked});
     window.show();
+    // Each row its own chapter address: Merge leaves out a row whose address comes again below.
     ListAppendFilledRows(chapters, [](int row) {
-        return ListRow{"name", "address", kMarkDone, ToText(row)};
+        return ListRow{"name", ConcatText("http://127.0.0.1:9/", ToText(row), ".html"), kMarkDone,
+                       ToText(row)};
     });
     SettleWindow();
     LoopTotals merges;

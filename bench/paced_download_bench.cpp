@@ -19,7 +19,7 @@ namespace {
 
 using namespace workflow_bench;
 
-constexpr int kChapters = 1000;
+const int kChapters = FullOrOnce(1000, 20);
 constexpr double kLimitPerSecond = 12;
 constexpr int kLimitBurst = 5;
 

@@ -63,6 +63,7 @@ echo "|---|---|---|---|---|"
 row "Collect: time until every row is listed (ms)" BM_CollectCatalogue real_time %.1f ""
 row "Collect: fetch + regex floor (ms)" BM_CollectCatalogue floor_ms %.1f ""
 row "Collect: × the floor" BM_CollectCatalogue x_floor %.2f "≤ 3"
+row "Collect against a full chapter folder: × the floor" BM_CollectIntoFullFolder x_floor %.2f "≤ 4"
 stall_row "Collect: longest window-thread stall, ms (sleeping thread's gap)" BM_CollectCatalogue
 row "Collect: longest single event on the window thread (ms)" BM_CollectCatalogue max_busy_ms %.0f ""
 row "Download of 1,000 chapters: chapters/s" BM_DispatchPendingChapters chapters_per_s %.2f "≥ 19.5"

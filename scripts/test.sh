@@ -22,7 +22,8 @@ run_suite() {  # name, extra cmake arguments...
   ctest --test-dir "build-$name" --output-on-failure -j "$jobs" --timeout 300
 }
 
-run_suite normal -DBUILD_BENCHMARKS=ON  # the benchmark programs must at least build
+# The benchmark programs build, and each runs once at its smallest size (CTest label bench_once).
+run_suite normal -DBUILD_BENCHMARKS=ON
 run_suite asan -DSANITIZE=address -DCMAKE_BUILD_TYPE=Debug
 run_suite tsan -DSANITIZE=thread -DCMAKE_BUILD_TYPE=RelWithDebInfo
 windows_start=$SECONDS

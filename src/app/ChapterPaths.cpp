@@ -24,12 +24,21 @@ Text NovelBookPath(const Text& title) {
     return ConcatText(GetRunDirectory(), "/", SafeTitleComponent(title), ".epub");
 }
 
-ChapterFilesOnDisk::ChapterFilesOnDisk(const Text& title) {
-    // The file primitives' own listing, so a folder is looked up where FileExists looks.
-    for (const Text& name : FolderEntryNames(ChapterDirectoryPath(title)))
-        names_.insert(name.Str());
+Text ChapterFileName(int row) {
+    return ConcatText(ToText(row), ".txt");
 }
 
-bool ChapterFilesOnDisk::Exists(const Text& number) const {
-    return names_.contains(ConcatText(number, ".txt").Str());
+int ChapterFileRow(std::string_view name) {
+    constexpr std::string_view kEnding = ".txt";
+    if (!name.ends_with(kEnding)) return -1;
+    const std::string_view digits = name.substr(0, name.size() - kEnding.size());
+    if (digits.empty() || digits.size() > 9 || (digits.size() > 1 && digits.front() == '0')) {
+        return -1;
+    }
+    int row = 0;
+    for (const char c : digits) {
+        if (c < '0' || c > '9') return -1;
+        row = row * 10 + (c - '0');
+    }
+    return row;
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <string>
-#include <unordered_set>
+#include <string_view>
 
 #include "text/Text.h"
 
@@ -24,14 +24,7 @@ Text NovelFilePath(const Text& title);
 // run directory/title.epub
 Text NovelBookPath(const Text& title);
 
-// The entries of a title's chapter directory, read once, for marking many rows without one
-// file-system call per row: Exists(number) tells what FileExists(ChapterFilePath(title, number))
-// told when the directory was read.
-class ChapterFilesOnDisk {
-  public:
-    explicit ChapterFilesOnDisk(const Text& title);
-    bool Exists(const Text& number) const;
-
-  private:
-    std::unordered_set<std::string> names_;  // GBK
-};
+// The chapter file's name in the chapter directory: the row number, ".txt".
+Text ChapterFileName(int row);
+// The row whose chapter file name is `name` ("0.txt", "17.txt": decimal, no leading zero), or -1.
+int ChapterFileRow(std::string_view name);

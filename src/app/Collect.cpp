@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/CataloguePages.h"
-#include "app/ChapterPaths.h"
+#include "app/ChapterFolder.h"
 #include "app/GlobalState.h"
 #include "app/ThreadHelpers.h"
 #include "app/UserTexts.h"
@@ -48,24 +48,39 @@ class RunningCollection {
 };
 
 // The cells of a new row: name, address, the mark of its chapter file and its number.
-ListRow MakeRow(CatalogueEntry&& entry, const ChapterFilesOnDisk& files, int row) {
-    Text number = ToText(row);
-    const Text mark = files.Exists(number) ? kMarkDone : kMarkPending;
-    return ListRow{std::move(entry.name), std::move(entry.address), mark, std::move(number)};
+ListRow MakeRow(CatalogueEntry&& entry, bool done, int row) {
+    return ListRow{std::move(entry.name), std::move(entry.address), done ? kMarkDone : kMarkPending,
+                   ToText(row)};
 }
 
-// Appends the entries as rows, in page order; false once the list calls are dropped (the thread
-// was stopped or the window is gone).
+// One line in the log box when the list differs from the one the chapter folder followed.
+void ReportChanges(const ListChanges& changes) {
+    if (!changes.Any()) return;
+    AppendEditTextLine(
+        EditBox::Log,
+        ConcatText(kListChangedNew, ToText(changes.added), kListChangedMoved, ToText(changes.moved),
+                   kListChangedLeft, ToText(changes.left), kListChangedEnd));
+}
+
+// Matches the chapter folder to the entries, then appends them as rows, in page order, each
+// marked by whether the file of its own chapter is on disk; false once the list calls are
+// dropped (the thread was stopped or the window is gone).
 bool AppendEntries(std::vector<CatalogueEntry>&& entries, const Text& title) {
-    const ChapterFilesOnDisk files(title);
+    std::vector<Text> addresses;
+    addresses.reserve(entries.size());
+    for (const CatalogueEntry& entry : entries) addresses.push_back(entry.address);
+    const FollowedList folder = FollowList(title, addresses);
+    ReportChanges(folder.changes);
     std::size_t next = 0;
     while (next < entries.size()) {
         if (IsStopRequested()) return false;
         const int block =
             static_cast<int>(std::min<std::size_t>(kRowsPerCall, entries.size() - next));
         // The block's rows are filled in order, so entry `next` goes to each new row in turn.
-        const int first = ListAppendFilledRows(
-            block, [&](int row) { return MakeRow(std::move(entries[next++]), files, row); });
+        const int first = ListAppendFilledRows(block, [&](int row) {
+            const bool done = folder.done[next];
+            return MakeRow(std::move(entries[next++]), done, row);
+        });
         if (first < 0) return false;
         ProcessPendingMessages();
     }

@@ -10,9 +10,11 @@ bool CollectionRunning();
 void StopCollectThread();
 
 // The collection thread's routine: reads the catalogue named in the address box (the page, the
-// full list a book page links to, every further page of a split catalogue: CataloguePages.h),
-// sets the novel title from the page and appends one row per chapter link, in reading order,
-// marked "√" when the chapter file exists and "×" otherwise. Each link is resolved against the
-// address of its page after redirects, as a browser resolves it; a link to no http or https
+// full list a book page links to, every further page of a split catalogue: CataloguePages.h) and
+// sets the novel title from the page. Then the chapter folder follows the list (ChapterFolder.h):
+// a chapter's file goes to its new row, one that left the list is kept aside, and one log line
+// tells how the list changed; one row is appended per chapter link, in reading order, marked "√"
+// when the file of its own chapter is on disk and "×" otherwise. Each link is resolved against
+// the address of its page after redirects, as a browser resolves it; a link to no http or https
 // address gets no row.
 void CollectCatalogue();

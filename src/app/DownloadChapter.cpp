@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "app/ChapterFolder.h"
 #include "app/ChapterPaths.h"
 #include "app/ChapterRetries.h"
 #include "app/DownloadObjects.h"
@@ -24,13 +25,17 @@ constexpr char kHeadingBreak[] = "\r\n\r\n";
 constexpr char kContentStart[] = "<div id=\"content\">";
 constexpr char kContentEnd[] = "</div>\r";
 
-// Writes the chapter file: "\r\n\r\n", the chapter name, "\r\n\r\n", the text. The title is read
-// now, as the write happens. An empty title names no chapter directory, so nothing is written.
-bool WriteChapterFile(const Text& number, const Text& name, const Text& text) {
+// Writes the chapter file: "\r\n\r\n", the chapter name, "\r\n\r\n", the text, as the file of
+// the row's chapter, and marks "√" every row of that chapter. The title is read now, as the write
+// happens. An empty title names no chapter directory, and a row that a collection has given
+// another chapter meanwhile gets nothing: in both cases nothing is written or marked.
+bool WriteChapterFile(int row, const Text& address, const Text& name, const Text& text) {
     const Text title = GetNovelTitle();
     if (title.IsEmpty()) return false;
     const Text headingBreak = kHeadingBreak;
-    return WriteWholeFile(ChapterFilePath(title, number), headingBreak, name, headingBreak, text);
+    return SaveChapter(title, row, address,
+                       {headingBreak.View(), name.View(), headingBreak.View(), text.View()},
+                       [](int done) { ListSetCell(done, kColumnStatus, kMarkDone); });
 }
 
 void RequeueRow(std::int32_t row) {
@@ -130,13 +135,15 @@ void DownloadChapter(std::int32_t row, std::int32_t /*unused*/) {
     ReportAnswer(answer, responseHeaders);
     RetryOrGiveUp(row, name, number, answer);
     if (content.IsEmpty()) return;
-    if (WriteChapterFile(number, name, CleanChapterText(content))) {
-        ListSetCell(row, kColumnStatus, kMarkDone);
+    if (WriteChapterFile(ToInt(number), address, name, CleanChapterText(content))) {
         if (const int references = ReferencesInContent(text, content); references > 0) {
             AppendEditTextLine(EditBox::Log, ConcatText(name, kFullWidthColon, ToText(references),
                                                         kCharactersAsReferences));
         }
     } else {
         AppendEditTextLine(EditBox::Log, ConcatText(kSaveFailed, name));
+        // The chapter came but could not be kept: it is tried again after a wait, as after an
+        // answer that never came, so the download neither ends without it nor asks in a loop.
+        RetryOrGiveUp(row, name, number, {.startedAt = answer.startedAt});
     }
 }

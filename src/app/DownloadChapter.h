@@ -6,10 +6,11 @@
 #include "text/Text.h"
 
 // Pool task: fetches the chapter of list row `row`, writes its chapter file and marks the row
-// "√"; puts the row back into the chapter queue when the page gave no text, to be tried again
-// when its wait is over, unless the download's chapter tries give it up (then one log line says
-// why, and the row stays "×"). A chapter file that
-// cannot be written leaves the row "×" and logs "保存失败：" with the chapter name. The answer's
+// "√" (and any other row listing the same chapter); puts the row back into the chapter queue when
+// the page gave no text, to be tried again when its wait is over, unless the download's chapter
+// tries give it up (then one log line says why, and the row stays "×"). A chapter file that
+// cannot be written, or whose row a collection has meanwhile given another chapter, leaves the
+// row "×", logs "保存失败：" with the chapter name and puts the row back as well. The answer's
 // status (and a refusal's Retry-After) goes to the download's pace, and a refusal that slows the
 // download logs one line saying how. The second argument is unused.
 void DownloadChapter(std::int32_t row, std::int32_t unused);

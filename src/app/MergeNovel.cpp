@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <optional>
+#include <string>
+#include <string_view>
 
+#include "app/ChapterHeading.h"
 #include "app/ChapterPaths.h"
 #include "app/MergeRows.h"
 #include "app/NovelAppender.h"
@@ -31,22 +35,29 @@ std::atomic<bool>& MergeWriting() {
     return writing;
 }
 
-// What a row gives the novel and the book: its chapter file under its listed name, or, for a row
-// still "×", a chapter of one line that names it ("（本章未能下载：<name>）"), written as a chapter
-// file leads its heading so that it stands in the chapter's place in both.
+// What a row gives the novel and the book: its chapter file under its listed name (a chapter
+// renamed on the site since its download stands under its current name, ChapterHeading.h), or,
+// for a row still "×", a chapter of one line that names it ("（本章未能下载：<name>）"), written as
+// a chapter file leads its heading so that it stands in the chapter's place in both.
 struct MergedChapter {
     Text heading;
     Bytes content;
 };
 
 MergedChapter ChapterOf(const MergeRow& row, const Text& title) {
-    if (!row.pending) return {row.name, ReadWholeFile(ChapterFilePath(title, row.number))};
-    Text line = ConcatText(kChapterNotDownloaded, row.name, kFullWidthCloseParen);
-    return {line, ToBytes(ConcatText(kSeparator, line))};
+    if (row.pending) {
+        Text line = ConcatText(kChapterNotDownloaded, row.name, kFullWidthCloseParen);
+        return {line, ToBytes(ConcatText(kSeparator, line))};
+    }
+    Bytes chapter = ReadWholeFile(ChapterFilePath(title, row.number));
+    if (std::optional<std::string> renamed = ChapterUnderName(row.name.View(), chapter.View())) {
+        return {row.name, Bytes(std::move(*renamed))};
+    }
+    return {row.name, std::move(chapter)};
 }
 
-// Appends every row's chapter file to the novel file, in list order, and gives the same chapters
-// to the EPUB beside it. The novel file's paths are built in every pass from the title of that
+// Appends every row's chapter to the novel file, in list order, and gives the same chapters to
+// the EPUB beside it. The novel file's paths are built in every pass from the title of that
 // moment. A row without a number, a title gone (freed at exit) or a failed write ends the merge
 // as failed, and the EPUB is then left as it was.
 bool AppendChapters(const std::vector<MergeRow>& rows) {

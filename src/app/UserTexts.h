@@ -112,3 +112,31 @@ inline constexpr char kMergeWithoutAfter[] =
 // "（本章未能下载："
 inline constexpr char kChapterNotDownloaded[] =
     "\xA3\xA8\xB1\xBE\xD5\xC2\xCE\xB4\xC4\xDC\xCF\xC2\xD4\xD8\xA3\xBA";
+// Names in a novel's chapter folder beside the "<row>.txt" chapter files, which a reader sees.
+// The record of which chapter address each chapter file holds: "章节地址.txt"
+inline constexpr char kRecordFileName[] = "\xD5\xC2\xBD\xDA\xB5\xD8\xD6\xB7.txt";
+// Its first line: "#
+// 每行一章：章节文件名、制表符、章节地址。采集时按地址把章节文件对到目录中的行，请勿改动。"
+inline constexpr char kRecordHeading[] =
+    "# \xC3\xBF\xD0\xD0\xD2\xBB\xD5\xC2\xA3\xBA\xD5\xC2\xBD\xDA\xCE\xC4\xBC\xFE\xC3\xFB\xA1\xA2"
+    "\xD6\xC6\xB1\xED\xB7\xFB\xA1\xA2\xD5\xC2\xBD\xDA\xB5\xD8\xD6\xB7\xA1\xA3\xB2\xC9\xBC\xAF"
+    "\xCA\xB1\xB0\xB4\xB5\xD8\xD6\xB7\xB0\xD1\xD5\xC2\xBD\xDA\xCE\xC4\xBC\xFE\xB6\xD4\xB5\xBD"
+    "\xC4\xBF\xC2\xBC\xD6\xD0\xB5\xC4\xD0\xD0\xA3\xAC\xC7\xEB\xCE\xF0\xB8\xC4\xB6\xAF\xA1\xA3";
+// The plan of a rearrangement while it runs: "章节整理中.txt"
+inline constexpr char kJournalFileName[] = "\xD5\xC2\xBD\xDA\xD5\xFB\xC0\xED\xD6\xD0.txt";
+// A chapter file on its way to another row: "整理中_" and a number, ".txt"
+inline constexpr char kMovingFilePrefix[] = "\xD5\xFB\xC0\xED\xD6\xD0_";
+// A chapter that left the catalogue: "已移出目录_" and the row it had, ".txt"
+inline constexpr char kLeftFilePrefix[] = "\xD2\xD1\xD2\xC6\xB3\xF6\xC4\xBF\xC2\xBC_";
+
+// The log box's line after a collection that found the catalogue changed: "目录有变化：新章节 "
+// count " 章，换了位置 " count " 章，移出目录 " count " 章".
+// "目录有变化：新章节 "
+inline constexpr char kListChangedNew[] =
+    "\xC4\xBF\xC2\xBC\xD3\xD0\xB1\xE4\xBB\xAF\xA3\xBA\xD0\xC2\xD5\xC2\xBD\xDA ";
+// " 章，换了位置 "
+inline constexpr char kListChangedMoved[] = " \xD5\xC2\xA3\xAC\xBB\xBB\xC1\xCB\xCE\xBB\xD6\xC3 ";
+// " 章，移出目录 "
+inline constexpr char kListChangedLeft[] = " \xD5\xC2\xA3\xAC\xD2\xC6\xB3\xF6\xC4\xBF\xC2\xBC ";
+// " 章"
+inline constexpr char kListChangedEnd[] = " \xD5\xC2";

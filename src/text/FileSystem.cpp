@@ -81,6 +81,13 @@ bool WriteWholeFile(const Text& path, std::initializer_list<std::string_view> pa
     return false;
 }
 
+bool RenameFile(const Text& from, const Text& to) {
+    const std::optional<std::string> fsFrom = FileSystemPath(from);
+    const std::optional<std::string> fsTo = FileSystemPath(to);
+    if (!fsFrom || !fsTo || NativePathExists(*fsTo)) return false;
+    return NativeReplaceFile(*fsFrom, *fsTo);
+}
+
 std::vector<Text> FolderEntryNames(const Text& folder) {
     const std::optional<std::string> fsPath = FileSystemPath(folder);
     const auto names = fsPath ? NativeListFolder(*fsPath) : std::nullopt;

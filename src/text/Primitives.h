@@ -94,3 +94,6 @@ template <class... Parts>
 bool WriteWholeFile(const Text& path, const Parts&... parts) {
     return WriteWholeFile(path, {parts.View()...});
 }
+// Gives the file at `from` the name `to` in one step; false, and nothing changed, when `to`
+// exists already or the move fails. The caller keeps others from making `to` meanwhile.
+bool RenameFile(const Text& from, const Text& to);

@@ -105,7 +105,8 @@ TEST_F(DemoSiteWorkflowTest, TheThreeButtonsGiveTheDemoNovelAlsoWhenChaptersFail
 }
 
 // A program built for 127.0.0.1 reads the demo site on 127.0.0.2 in the forms other sites use:
-// each gives the same novel, every chapter fetched from the catalogue's host.
+// each gives the same novel, every chapter fetched once from the catalogue's host (a row of the
+// newest-chapters block shares its chapter's download with the row of the full list).
 TEST_F(DemoSiteWorkflowTest, OtherSitesFormsGiveTheSameNovel) {
     constexpr int kLatest = 9;
     SetCurrentSettings({Text("http://127.0.0.1:9"), kGroup});  // nothing listens there
@@ -119,7 +120,7 @@ TEST_F(DemoSiteWorkflowTest, OtherSitesFormsGiveTheSameNovel) {
         window()->AddressBox()->setText(DisplayString(Text(site.CatalogueUrl())));
         CollectDownloadAndMerge(kDemoChapters + kLatest);
         ExpectTheDemoNovel();
-        EXPECT_EQ(Stats(site), "requests 131 chapters 129 faults 0\n");
+        EXPECT_EQ(Stats(site), "requests 122 chapters 120 faults 0\n");
     }
 }
 

@@ -85,5 +85,15 @@ inline constexpr char kGivenUpNoText[] =
 inline constexpr char kNotDownloadedBefore[] =
     "\xA3\xA8\xB1\xBE\xD5\xC2\xCE\xB4\xC4\xDC\xCF\xC2\xD4\xD8\xA3\xBA";
 inline constexpr char kNotDownloadedAfter[] = "\xA3\xA9";
+// 目录有变化：新章节 (count) 章，换了位置 (count) 章，移出目录 (count) 章 (the log line of a
+// collection that found the catalogue changed), in three parts around the counts.
+inline constexpr char kListChangedNew[] =
+    "\xC4\xBF\xC2\xBC\xD3\xD0\xB1\xE4\xBB\xAF\xA3\xBA\xD0\xC2\xD5\xC2\xBD\xDA ";
+inline constexpr char kListChangedMoved[] = " \xD5\xC2\xA3\xAC\xBB\xBB\xC1\xCB\xCE\xBB\xD6\xC3 ";
+inline constexpr char kListChangedLeft[] = " \xD5\xC2\xA3\xAC\xD2\xC6\xB3\xF6\xC4\xBF\xC2\xBC ";
+inline constexpr char kListChangedEnd[] = " \xD5\xC2";
+// 章节地址.txt and 已移出目录_ (names in the chapter folder)
+inline constexpr char kRecordFile[] = "\xD5\xC2\xBD\xDA\xB5\xD8\xD6\xB7.txt";
+inline constexpr char kLeftFilePrefix[] = "\xD2\xD1\xD2\xC6\xB3\xF6\xC4\xBF\xC2\xBC_";
 
 }  // namespace expected

@@ -144,11 +144,14 @@ TEST_F(MergeNovelTest, RowsListedAgainFurtherDownAreLeftOut) {
     EXPECT_EQ(LogLineCount(expected::kTwoRepeatsLeftOut), 1);
 }
 
+// The chapter files were downloaded under names the site has changed since ("one", "two"): the
+// novel gives each chapter's text under the name the list gives now, the same both times.
 TEST_F(MergeNovelTest, MergingTwiceGivesTheSameFile) {
     PutChapters({kMarkDone, kMarkDone}, {"\r\n\r\none\r\n\r\ntext", "\r\n\r\ntwo\r\n\r\nmore"});
     EXPECT_EQ(MergeAndWait(), Text(kMergeDone));
     const std::string first = FileBytes(NovelFile());
-    EXPECT_EQ(first, "\r\n\r\n\r\n\r\none\r\n\r\ntext\r\n\r\n\r\n\r\ntwo\r\n\r\nmore");
+    EXPECT_EQ(first, "\r\n\r\n\r\n\r\n" + ChapterName(0).Str() + "\r\n\r\ntext\r\n\r\n\r\n\r\n" +
+                         ChapterName(1).Str() + "\r\n\r\nmore");
     EXPECT_EQ(MergeAndWait(), Text(kMergeDone));
     EXPECT_EQ(FileBytes(NovelFile()), first);
 }

@@ -125,17 +125,21 @@ std::string BuildCatalogue(int id, const SiteBook& book, const std::string& ownS
     if (form.withTitle) page += "<title>" + Escaped(book.title) + "</title>" + end;
     page += "</head>" + end + "<body>" + end + "<dl>" + end + "<dt>" + Escaped(book.title) +
             "</dt>" + end;
-    page.reserve(page.size() + book.chapters.size() * 80);
+    std::vector<std::size_t> order = book.listed;
+    if (order.empty()) {
+        for (std::size_t i = 0; i < book.chapters.size(); ++i) order.push_back(i);
+    }
+    page.reserve(page.size() + order.size() * 80);
     if (form.latestChapters > 0) {
         page += std::string("<dt>") + kLatestChapters + "</dt>" + end;
-        const std::size_t count = book.chapters.size();
+        const std::size_t count = order.size();
         for (std::size_t n = 0; n < count && n < static_cast<std::size_t>(form.latestChapters);
              ++n) {
-            page += entry(count - 1 - n);
+            page += entry(order[count - 1 - n]);
         }
         page += std::string("<dt>") + kAllChapters + "</dt>" + end;
     }
-    for (std::size_t i = 0; i < book.chapters.size(); ++i) page += entry(i);
+    for (const std::size_t i : order) page += entry(i);
     page += "</dl>" + end + "</body>" + end + "</html>" + end;
     return page;
 }
@@ -368,6 +372,20 @@ void NovelSite::SetCatalogueForm(int book, const CatalogueForm& form) {
     std::lock_guard lock(state_->mutex);
     State::Book& entry = state_->books.at(static_cast<std::size_t>(book));
     entry.source.catalogue = form;
+    entry.catalogue = BuildCatalogue(book, entry.source, state_->server.BaseUrl());
+}
+
+void NovelSite::ListChapters(int book, std::vector<std::size_t> chapters) {
+    std::lock_guard lock(state_->mutex);
+    State::Book& entry = state_->books.at(static_cast<std::size_t>(book));
+    entry.source.listed = std::move(chapters);
+    entry.catalogue = BuildCatalogue(book, entry.source, state_->server.BaseUrl());
+}
+
+void NovelSite::RenameChapter(int book, int chapter, const Text& name) {
+    std::lock_guard lock(state_->mutex);
+    State::Book& entry = state_->books.at(static_cast<std::size_t>(book));
+    entry.source.chapters.at(static_cast<std::size_t>(chapter)).name = name;
     entry.catalogue = BuildCatalogue(book, entry.source, state_->server.BaseUrl());
 }
 

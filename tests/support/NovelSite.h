@@ -73,6 +73,9 @@ struct SiteBook {
     Text title;  // GBK
     std::vector<SiteChapter> chapters;
     CatalogueForm catalogue;
+    // The chapters the catalogue lists, by index, in its order; empty: all, in index order. Every
+    // chapter's page is served either way.
+    std::vector<std::size_t> listed = {};
 };
 
 // Faults of one chapter page.
@@ -126,6 +129,11 @@ class NovelSite {
     // Adds a book and returns its id (0, 1, ...).
     int AddBook(SiteBook book);
     void SetCatalogueForm(int book, const CatalogueForm& form);
+    // The catalogue lists these chapters (indices), in this order, from now on: chapters inserted,
+    // removed or moved as an author changes a serial's list.
+    void ListChapters(int book, std::vector<std::size_t> chapters);
+    // Gives a chapter another name, in the catalogue and on its page; its address stays.
+    void RenameChapter(int book, int chapter, const Text& name);
     Text CatalogueUrl(int book) const;
     // The href of a chapter as the catalogue gives it ("/Book/<id>/<index>.html").
     static Text ChapterHref(int book, int chapter);

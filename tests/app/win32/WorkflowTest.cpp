@@ -70,6 +70,43 @@ TEST_F(Win32WorkflowTest, CollectDownloadAndMergeGiveTheNovelByteForByte) {
     }
 }
 
+// Following a serial: after the site inserted, removed, swapped and renamed chapters and added
+// some at the end, the three buttons again give the novel of the new list, fetching only the
+// chapters never fetched, and the removed chapter's file is kept aside.
+TEST_F(Win32WorkflowTest, ThreeButtonsAgainFollowAChangedCatalogue) {
+    const Text title =
+        ConcatText(SampleTitle(), "-serial-", ToText(static_cast<int>(GetCurrentProcessId())));
+    const int book = AddBook(title, 12);
+    site.ListChapters(book, {0, 1, 2, 3, 4, 5, 6, 7});
+    for (const bool changed : {false, true}) {
+        if (changed) {
+            site.ListChapters(book, {8, 0, 1, 5, 3, 4, 2, 7, 9});
+            site.RenameChapter(book, 3, "\xD0\xC2\xC3\xFB renamed");
+        }
+        const int rows = changed ? 9 : 8;
+        Collect(book, rows);
+        Press(1);
+        EXPECT_EQ(TakeMessage(), Text(expected::kDownloadDone));
+        Press(2);
+        EXPECT_EQ(TakeMessage(), Text(expected::kMergeDone));
+    }
+    std::string novel;
+    const int order[] = {8, 0, 1, 5, 3, 4, 2, 7, 9};
+    for (int row = 0; row < 9; ++row) {
+        novel += ConcatText("\r\n\r\n\r\n\r\n", ListGetCell(row, kColumnChapterName), "\r\n\r\n",
+                            NovelSite::CleanedChapterContent(order[row]))
+                     .Str();
+    }
+    EXPECT_EQ(FileBytes(NovelFilePath(title)), novel);
+    ExpectBookMatchesNovel(GbkToUtf8(NovelBookPath(title)), GbkToUtf8(NovelFilePath(title)));
+    for (int chapter = 0; chapter < 12; ++chapter) {
+        EXPECT_EQ(site.ChapterRequestCount(book, chapter), chapter < 10 ? 1 : 0) << chapter;
+    }
+    EXPECT_FALSE(
+        FileBytes(ConcatText(ChapterDirectoryPath(title), "/", expected::kLeftFilePrefix, "6.txt"))
+            .empty());
+}
+
 struct FaultCase {
     const char* what;
     ChapterFaults faults;
