@@ -135,7 +135,9 @@ TEST_F(DownloadChapterTest, FileThatCannotBeWrittenKeepsTheRowPendingAndIsLogged
     DownloadChapter(0, 0);
     EXPECT_EQ(ListGetCell(0, kColumnStatus), Text(kMarkPending));
     EXPECT_TRUE(IsDirectory(ChapterFile(0)));
-    EXPECT_EQ(QueuedRowCount(), 0);  // not handed out again by itself
+    // Queued again, to be tried after its wait: a download never waits for ever on a row that
+    // nothing will fetch.
+    EXPECT_EQ(QueuedRowCount(), 1);
     EXPECT_EQ(GetEditText(EditBox::Log),
               ConcatText(ChapterName(0), "\r\n", expected::kSaveFailed, ChapterName(0)));
 
