@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "WorkflowBenchSupport.h"
 #include "site/CataloguePage.h"
 #include "site/HtmlDocument.h"
 #include "support/NovelSite.h"
@@ -48,9 +49,9 @@ void BM_CatalogueRead(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(page.size()));
 }
 
-BENCHMARK(BM_CatalogueToUtf8)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CatalogueParse)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CatalogueRead)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CatalogueToUtf8)->Apply(workflow_bench::AtNovelLengths)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CatalogueParse)->Apply(workflow_bench::AtNovelLengths)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CatalogueRead)->Apply(workflow_bench::AtNovelLengths)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
