@@ -9,8 +9,8 @@
 #include <mutex>
 #include <thread>
 
-#include "app/WindowOperations.h"
 #include "app/qt/DisplayText.h"
+#include "app/WindowOperations.h"
 #include "text/GbkConversion.h"
 
 bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
