@@ -56,6 +56,15 @@ bool WaitForTurn(DownloadPace::Clock::time_point previousStart) {
     }
 }
 
+// A body that is no page of text: compressed data the transport passed on undecoded (Wine's
+// WinHTTP hands over a gzip body as it came), or binary data with NUL bytes near its start. A
+// reader would take its bytes for text.
+bool IsBinaryBody(const Bytes& body) {
+    const std::string_view bytes = body.View();
+    return bytes.starts_with("\x1F\x8B") ||
+           bytes.substr(0, 1024).find('\0') != std::string_view::npos;
+}
+
 struct PartAnswer {
     ChapterFailure failure = ChapterFailure::None;
     ChapterPage page;
@@ -75,6 +84,8 @@ PartAnswer FetchPart(const Text& address) {
         part.failure = ChapterFailure::RequestFailed;
     } else if (answer.status < 200 || answer.status > 299) {
         part.failure = ChapterFailure::Status;
+    } else if (IsBinaryBody(body)) {
+        part.failure = ChapterFailure::NoText;
     } else {
         part.page = ReadChapterPage(ReadPageAsUtf8(body, responseHeaders), part.address);
         if (part.page.kind == ChapterPageKind::Busy) part.failure = ChapterFailure::Busy;

@@ -12,7 +12,7 @@ enum class ChapterFailure {
     None,           // all parts arrived with text
     RequestFailed,  // no answer (refused or reset connection, time-out, a bound, a stop)
     Status,         // an answer other than 2xx
-    NoText,         // a page without the chapter's text
+    NoText,         // a page without the chapter's text, or a body that is no text at all
     Busy,           // a page with only a busy site's short message: counted as a refusal
 };
 
