@@ -603,11 +603,12 @@ ChapterPage ReadChapterPage(std::string utf8, std::string_view pageAddress) {
                             return SaysChapterContinues(line);
                         });
     const std::string text = JoinLines(WithoutClutter(std::move(lines), chapter.clutterLines));
-    if (IsBusyMessage(text.empty() ? CollapsedText(page.Body()) : text)) {
+    const std::string shown = text.empty() ? CollapsedText(page.Body()) : text;
+    if (IsBusyMessage(shown)) {
         chapter.kind = ChapterPageKind::Busy;
         return chapter;
     }
-    if (text.empty()) return chapter;
+    if (text.empty() || IsNotReadyMessage(shown)) return chapter;
     chapter.kind = ChapterPageKind::Chapter;
     Utf8PageText gbk = Utf8PageToGbk(text);
     chapter.text = std::move(gbk.gbk);

@@ -26,7 +26,7 @@
 // The site's clutter lines (site/ClutterLines.h) are left out and counted.
 enum class ChapterPageKind {
     Chapter,  // the page holds the chapter's text
-    NoText,   // nothing a reader would take for the chapter
+    NoText,   // nothing a reader would take for the chapter, or only a "not there yet" notice
     Busy,     // only a short message of a site too busy to serve it ("访问太频繁了")
 };
 

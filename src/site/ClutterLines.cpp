@@ -11,7 +11,7 @@ namespace {
 
 // A clutter line is short: a site's note, never a paragraph of the novel.
 constexpr std::size_t kLongestClutterLetters = 100;
-// A busy site's whole page says one short thing.
+// A busy site's or a missing chapter's whole page says one short thing.
 constexpr std::size_t kLongestBusyLetters = 60;
 
 constexpr ClutterShape kShapes[] = {
@@ -47,9 +47,14 @@ constexpr std::pair<char32_t, std::string_view> kTraditional[] = {
 };
 
 constexpr std::string_view kBusyWords[] = {
-    "访问太频繁", "访问过于频繁", "请求过于频繁", "请求太频繁", "操作太频繁", "刷新重试",
-    "正在加载",   "正在载入",     "加载中",       "稍后再试",   "稍后重试",   "服务器繁忙",
-    "伺服器繁忙", "系统繁忙",     "请稍后",       "正在整理",
+    "访问太频繁", "访问过于频繁", "请求过于频繁", "请求太频繁", "操作太频繁",
+    "刷新重试",   "正在加载",     "正在载入",     "加载中",     "稍后再试",
+    "稍后重试",   "服务器繁忙",   "伺服器繁忙",   "系统繁忙",
+};
+
+// A site's notice that the chapter is not there yet: no chapter, but no refusal either.
+constexpr std::string_view kNotReadyWords[] = {
+    "正在整理", "尚未更新", "稍后再来", "暂无内容", "内容更新中", "正在更新中", "章节不存在",
 };
 
 constexpr std::string_view kContinuationWords[] = {"本章未完", "下一页继续阅读"};
@@ -187,6 +192,14 @@ bool HoldsPartNumber(std::string_view normal) {
     return false;
 }
 
+// Whether a text is short, as a site's notice is, and holds one of the words.
+bool IsShortMessageWith(std::string_view text, std::span<const std::string_view> words) {
+    const std::string letters = LettersOf(text);
+    if (letters.empty() || CharacterCount(letters) > kLongestBusyLetters) return false;
+    return std::ranges::any_of(words,
+                               [&](std::string_view word) { return Contains(letters, word); });
+}
+
 }  // namespace
 
 std::span<const ClutterShape> ClutterShapes() {
@@ -214,12 +227,12 @@ bool IsClutterLine(std::string_view line) {
 }
 
 bool IsBusyMessage(std::string_view text) {
-    const std::string letters = LettersOf(text);
-    if (letters.empty() || CharacterCount(letters) > kLongestBusyLetters) return false;
-    return std::ranges::any_of(kBusyWords,
-                               [&](std::string_view word) { return Contains(letters, word); });
+    return IsShortMessageWith(text, kBusyWords);
 }
 
+bool IsNotReadyMessage(std::string_view text) {
+    return IsShortMessageWith(text, kNotReadyWords);
+}
 bool SaysChapterContinues(std::string_view text) {
     const std::string normal = ClutterNormalForm(text);
     return HoldsPartNumber(normal) ||

@@ -38,6 +38,9 @@ bool IsClutterLine(std::string_view line);
 // Whether the whole text of a page (UTF-8) is only a short message of a site that is too busy to
 // serve the chapter: "访问太频繁了，请30秒过后刷新重试", "正在加载...", "稍后再试".
 bool IsBusyMessage(std::string_view text);
+// Whether the whole text of a page (UTF-8) is only a short notice that the chapter is not there
+// yet: "本章内容正在整理，请稍后再来", "尚未更新".
+bool IsNotReadyMessage(std::string_view text);
 
 // Whether a text (a heading or the chapter's text, UTF-8) says the chapter goes on on a further
 // page: "(1/2)", "（2/3）", "本章未完", "点击下一页继续阅读".

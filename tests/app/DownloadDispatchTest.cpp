@@ -120,9 +120,9 @@ TEST_F(DownloadDispatchTest, PageWithoutTextIsRetriedUntilItGivesText) {
     EXPECT_EQ(FileBytes(ChapterFilePath(title, "1")), ExpectedChapterFile(ChapterName(1), 1).Str());
 }
 
-TEST_F(DownloadDispatchTest, PageClosedByLineFeedIsRetriedForEverAndNeverDone) {
+TEST_F(DownloadDispatchTest, PageWithoutTextIsRetriedForEverAndNeverDone) {
     const int book = CollectNewBook(2);
-    site.SetChapterFaults(book, 0, {.contentEndsWithLf = true});
+    site.SetChapterFaults(book, 0, {.missingContentRequests = 1 << 30});
 
     Press("按钮_下载");
     EXPECT_TRUE(PumpUntil([&] { return site.ChapterRequestCount(book, 0) >= 4; }));

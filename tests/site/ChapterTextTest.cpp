@@ -149,7 +149,7 @@ TEST(ChapterTextTest, PagesThatAreNotTheChapter) {
         {"not ready yet, beside the heading and a link",
          "<html><body><h1>第1章</h1><div id=\"notice\">本章内容正在整理，请稍后再来。</div>"
          "<div class=\"links\"><a href=\"index.html\">目录</a></div></body></html>",
-         ChapterPageKind::Busy},
+         ChapterPageKind::NoText},
         {"a chapter that mentions a busy site is a chapter",
          Page("<div id=\"content\">　　店里的伙计说访问太频繁了，请过后再来。掌柜摇摇头，"
               "把门关上，又把灯吹灭，转身走进了后院的黑暗里。院中的老槐树沙沙作响，"
