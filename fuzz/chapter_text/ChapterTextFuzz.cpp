@@ -1,6 +1,7 @@
 // The chapter reader and the clutter rule on any page: no crash, and the text keeps its promises.
-// Input: the page as UTF-8 (any bytes); a script holding a marker is put in its middle. The first
-// byte picks the address the page is read from, so the next-part rules see several shapes.
+// Input: the page as UTF-8 (any bytes), after a script holding a marker (put first: in the middle
+// of the input, an unclosed tag such as "</tr" can turn it into text a browser shows too). The
+// first byte picks the address the page is read from, so the next-part rules see several shapes.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -15,19 +16,6 @@
 namespace {
 
 constexpr std::string_view kScriptMark = "NCSCRIPTMARK";
-
-bool ContainsIgnoringCase(std::string_view text, std::string_view word) {
-    for (std::size_t at = 0; at + word.size() <= text.size(); ++at) {
-        bool same = true;
-        for (std::size_t i = 0; i < word.size() && same; ++i) {
-            char c = text[at + i];
-            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-            same = c == word[i];
-        }
-        if (same) return true;
-    }
-    return false;
-}
 
 // Every line end is "\r\n", and no line is empty at either end of the text.
 void CheckLines(std::string_view text) {
@@ -45,14 +33,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                                  "http://h/read.php?id=1&page=2", ""};
     const std::string_view input(reinterpret_cast<const char*>(data), size);
     const char* address = kAddresses[size > 0 ? data[0] % std::size(kAddresses) : 0];
-    const std::string page = std::string(input.substr(0, size / 2)) + "<script>var " +
-                             std::string(kScriptMark) + "=1;</script>" +
-                             std::string(input.substr(size / 2));
+    const std::string page =
+        "<script>var " + std::string(kScriptMark) + "=1;</script>" + std::string(input);
 
     const std::string text = ChapterTextUtf8(page);
     CheckLines(text);
-    // Only the raw-text elements a browser shows (<xmp>, <plaintext>) can show a script's words.
-    if (!ContainsIgnoringCase(input, "xmp") && !ContainsIgnoringCase(input, "plaintext")) {
+    if (input.find(kScriptMark) == std::string_view::npos) {  // the page's own words may hold it
         FUZZ_CHECK(text.find(kScriptMark) == std::string::npos);
     }
 

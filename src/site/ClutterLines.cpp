@@ -88,7 +88,7 @@ std::string_view SimplifiedForm(char32_t c) {
 }
 
 // Walks the UTF-8 text in its normal form, calling visit(characterBytes, codePoint) for each
-// character kept; malformed bytes are passed on as they are, with code point 0xFFFD.
+// character kept; a malformed sequence becomes U+FFFD.
 template <typename Visit>
 void ForEachNormalCharacter(std::string_view text, Visit visit) {
     while (!text.empty()) {
@@ -96,7 +96,9 @@ void ForEachNormalCharacter(std::string_view text, Visit visit) {
         const std::string_view bytes = text.substr(0, character.length);
         text.remove_prefix(character.length);
         if (!character.decoded) {
-            visit(bytes, char32_t{0xFFFD});
+            // U+FFFD in place of the bytes: left as they were, two broken pieces could join
+            // into a character once the spaces between them are gone.
+            visit("\xEF\xBF\xBD", char32_t{0xFFFD});
             continue;
         }
         char32_t c = *character.decoded;
