@@ -7,7 +7,8 @@
 ChapterRetries::ChapterRetries(Clock::time_point now) : resetAt_(now) {}
 
 bool ChapterRetries::IsLostAnswer(const Answer& answer) {
-    if (answer.withText || answer.status == 0) return false;
+    // A busy site's short page is a refusal in other words: it is waited for, never given up.
+    if (answer.withText || answer.status == 0 || answer.busyPage) return false;
     if (answer.status == 408 || DownloadPace::IsRefusal(answer.status)) return false;
     return answer.status < 500;
 }

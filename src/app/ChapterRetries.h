@@ -16,10 +16,10 @@
 // failure up to 64 first waits (64 s); a Retry-After that came with the failure wins when it is
 // longer (at most the pace's longest hold). Other chapters are not held by it. An answer that
 // says the page is lost (404 or 410, or any other answer of the site without chapter text,
-// except 408, 429 and 5xx) counts toward giving up; after 8 such answers without an answer with
-// text between them, the chapter is given up for this download. Other failures (no answer, 408,
-// 429, 5xx) wait as well, never count, and never give up. A new download (Reset) forgets every
-// row; answers to requests sent before it change nothing.
+// except 408, 429, 5xx and a busy site's short page) counts toward giving up; after 8 such answers
+// without an answer with text between them, the chapter is given up for this download. Other
+// failures (no answer, 408, 429, 5xx) wait as well, never count, and never give up. A new download
+// (Reset) forgets every row; answers to requests sent before it change nothing.
 class ChapterRetries {
   public:
     using Clock = DownloadPace::Clock;

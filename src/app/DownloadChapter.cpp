@@ -1,29 +1,20 @@
 #include "app/DownloadChapter.h"
 
-#include <algorithm>
-#include <string_view>
-
 #include "app/ChapterFolder.h"
 #include "app/ChapterPaths.h"
 #include "app/ChapterRetries.h"
 #include "app/DownloadObjects.h"
 #include "app/DownloadPace.h"
+#include "app/FetchChapter.h"
 #include "app/GlobalState.h"
 #include "app/UserTexts.h"
 #include "app/WindowOperations.h"
 #include "concurrency/ItemQueue.h"
-#include "text/ExtractBetween.h"
 #include "text/Primitives.h"
-#include "web/PageCharset.h"
-#include "web/RetryAfter.h"
-#include "web/WebRequest.h"
 
 namespace {
 
-constexpr char kLineBreak[] = "\r\n";
 constexpr char kHeadingBreak[] = "\r\n\r\n";
-constexpr char kContentStart[] = "<div id=\"content\">";
-constexpr char kContentEnd[] = "</div>\r";
 
 // Writes the chapter file: "\r\n\r\n", the chapter name, "\r\n\r\n", the text, as the file of
 // the row's chapter, and marks "√" every row of that chapter. The title is read now, as the write
@@ -42,32 +33,11 @@ void RequeueRow(std::int32_t row) {
     WithChapterQueue([row](ItemQueue& queue) { queue.PushInteger(row); });
 }
 
-// Milliseconds since 1970 by the wall clock, which a Retry-After date is read against.
-std::int64_t WallClockMilliseconds() {
-    const auto now = std::chrono::system_clock::now().time_since_epoch();
-    return std::chrono::duration_cast<std::chrono::milliseconds>(now).count();
-}
-
-// Tells the download's pace how the chapter request was answered, adding a refusal's Retry-After
-// to the answer; logs one line when the site's refusal slowed the download.
-void ReportAnswer(DownloadPace::Answer& answer, const Text& responseHeaders) {
-    if (DownloadPace::IsRefusal(answer.status)) {
-        if (const auto wait = FindRetryAfter(responseHeaders, WallClockMilliseconds())) {
-            answer.retryAfter = DownloadPace::Milliseconds(*wait);
-        }
+// The log box's line for a count the user is told of after a chapter: name, "：", count, what.
+void LogChapterCount(const Text& name, int count, const char* what) {
+    if (count > 0) {
+        AppendEditTextLine(EditBox::Log, ConcatText(name, kFullWidthColon, ToText(count), what));
     }
-    const auto slowdown = CurrentDownloadPace().Report(answer, DownloadPace::Clock::now());
-    if (slowdown) AppendEditTextLine(EditBox::Log, SlowdownLine(*slowdown));
-}
-
-// How many of the characters written as references lie in the page's content block.
-int ReferencesInContent(const GbkPage& page, const Text& content) {
-    const std::size_t start = page.text.View().find(kContentStart);
-    if (start == std::string_view::npos) return 0;
-    const std::size_t begin = start + std::string_view(kContentStart).size();
-    const std::size_t end = begin + content.View().size();
-    return static_cast<int>(std::ranges::count_if(
-        page.references, [&](std::size_t at) { return at >= begin && at < end; }));
 }
 
 // Tells the chapter's tries how it was answered: a chapter without text goes back into the queue
@@ -106,17 +76,6 @@ Text SlowdownLine(const DownloadPace::Slowdown& slowdown) {
                       every);
 }
 
-Text ExtractChapterContent(const Text& page) {
-    return ExtractBetween(page, kContentStart, kContentEnd);
-}
-
-Text CleanChapterText(const Text& content) {
-    Text text = ReplaceText(content, "&nbsp;", " ");
-    text = ReplaceText(text, "<br />", kLineBreak);
-    text = ReplaceText(text, "</p>", kLineBreak);
-    return ReplaceText(text, "&lt;/p&gt;", kLineBreak);
-}
-
 void DownloadChapter(std::int32_t row, std::int32_t /*unused*/) {
     // The row's four cells in one window call, as the four reads in turn could have found them.
     const ListRow cells = ListGetRow(row);
@@ -125,25 +84,16 @@ void DownloadChapter(std::int32_t row, std::int32_t /*unused*/) {
     const Text& number = cells[kColumnNumber];
     if (!TextEqual(cells[kColumnStatus], kMarkPending)) return;
     AppendEditTextLine(EditBox::Log, name);
-    DownloadPace::Answer answer{.startedAt = DownloadPace::Clock::now()};
-    Text responseHeaders;
-    const Bytes page =
-        WebRequest(address, {.responseHeaders = &responseHeaders, .status = &answer.status});
-    const GbkPage text = ReadPageAsGbk(page, responseHeaders);
-    const Text content = ExtractChapterContent(text.text);
-    answer.withText = !content.IsEmpty();
-    ReportAnswer(answer, responseHeaders);
-    RetryOrGiveUp(row, name, number, answer);
-    if (content.IsEmpty()) return;
-    if (WriteChapterFile(ToInt(number), address, name, CleanChapterText(content))) {
-        if (const int references = ReferencesInContent(text, content); references > 0) {
-            AppendEditTextLine(EditBox::Log, ConcatText(name, kFullWidthColon, ToText(references),
-                                                        kCharactersAsReferences));
-        }
+    const FetchedChapter chapter = FetchChapter(address);
+    RetryOrGiveUp(row, name, number, chapter.answer);
+    if (chapter.failure != ChapterFailure::None) return;
+    if (WriteChapterFile(ToInt(number), address, name, chapter.text)) {
+        LogChapterCount(name, chapter.references, kCharactersAsReferences);
+        LogChapterCount(name, chapter.clutterLines, kClutterLinesLeftOut);
     } else {
         AppendEditTextLine(EditBox::Log, ConcatText(kSaveFailed, name));
         // The chapter came but could not be kept: it is tried again after a wait, as after an
         // answer that never came, so the download neither ends without it nor asks in a loop.
-        RetryOrGiveUp(row, name, number, {.startedAt = answer.startedAt});
+        RetryOrGiveUp(row, name, number, {.startedAt = chapter.answer.startedAt});
     }
 }

@@ -70,7 +70,7 @@ std::optional<DownloadPace::Slowdown> DownloadPace::Report(const Answer& answer,
                                                            Clock::time_point now) {
     std::lock_guard lock(mutex_);
     if (answer.startedAt < resetAt_) return std::nullopt;  // an answer of an earlier download
-    if (IsRefusal(answer.status)) return Refused(answer, now);
+    if (IsRefusal(answer)) return Refused(answer, now);
     Served(answer);
     return std::nullopt;
 }

@@ -9,16 +9,16 @@
 // every member takes the pace's own lock, and none waits for anything else.
 //
 // The rule it keeps: unpaced, a chapter may start at every dispatcher turn (one per 50 ms). An
-// answer 429 or 503 (a refusal) doubles the interval between starts, up to 4 s, and raises a
-// floor learned from the refusals: 3 % above the interval at which the site served the answers
-// since the refusal before (the time held back not counted), when that is longer than the
-// refused interval; else 10 % above the refused interval; never above 150 ms. Each answer with
-// chapter text narrows the interval by a fifth, never below the floor; every 512 answers with text
-// without a refusal lower the floor by a sixteenth, so a site that allows more again is followed. A
-// refusal carrying Retry-After holds every start until the wait it names (at most 120 s) is over.
-// Refusals of requests that started before the last widening (in flight when the site first
-// refused) widen nothing again. Other failures (no answer, a page without text, 404) change
-// nothing.
+// answer 429 or 503, or a page with only a busy site's message (a refusal), doubles the interval
+// between starts, up to 4 s, and raises a floor learned from the refusals: 3 % above the interval
+// at which the site served the answers since the refusal before (the time held back not counted),
+// when that is longer than the refused interval; else 10 % above the refused interval; never above
+// 150 ms. Each answer with chapter text narrows the interval by a fifth, never below the floor;
+// every 512 answers with text without a refusal lower the floor by a sixteenth, so a site that
+// allows more again is followed. A refusal carrying Retry-After holds every start until the wait it
+// names (at most 120 s) is over. Refusals of requests that started before the last widening (in
+// flight when the site first refused) widen nothing again. Other failures (no answer, a page
+// without text, 404) change nothing.
 class DownloadPace {
   public:
     using Clock = std::chrono::steady_clock;
@@ -42,6 +42,7 @@ class DownloadPace {
         bool withText = false;                     // the page held chapter text
         std::optional<Milliseconds> retryAfter{};  // the wait the answer asked for
         Clock::time_point startedAt{};             // when the request was sent
+        bool busyPage = false;  // a page with only a busy site's message: a refusal, as a 503
     };
 
     // What a refusal did to the pace, for the user: told once per widening.
@@ -52,6 +53,11 @@ class DownloadPace {
 
     // Whether an answer's status is a refusal: 429 Too Many Requests or 503 Service Unavailable.
     static bool IsRefusal(int status) { return status == 429 || status == 503; }
+    // Whether an answer is a refusal: by its status, or a busy site's page in place of the
+    // chapter.
+    static bool IsRefusal(const Answer& answer) {
+        return IsRefusal(answer.status) || answer.busyPage;
+    }
 
     explicit DownloadPace(Clock::time_point now = Clock::now());
 

@@ -30,6 +30,15 @@ inline constexpr char kCharactersAsReferences[] =
     " \xB8\xF6\xD7\xD6\xB7\xFB\xB2\xBB\xD4\xDA GBK \xD6\xD0\xA3\xAC\xD2\xD1\xD0\xB4"
     "\xD7\xF7 &#\xB1\xE0\xBA\xC5; \xD0\xCE\xCA\xBD";
 
+// The log box's line after a chapter whose pages held lines of the site's own (its address, a
+// request for a bookmark or an error report), left out: the chapter name, "：", the count and
+// " 行网站附加的文字（网址、书签、报错提示）已略去".
+// " 行网站附加的文字（网址、书签、报错提示）已略去"
+inline constexpr char kClutterLinesLeftOut[] =
+    " \xD0\xD0\xCD\xF8\xD5\xBE\xB8\xBD\xBC\xD3\xB5\xC4\xCE\xC4\xD7\xD6\xA3\xA8\xCD\xF8\xD6\xB7"
+    "\xA1\xA2\xCA\xE9\xC7\xA9\xA1\xA2\xB1\xA8\xB4\xED\xCC\xE1\xCA\xBE\xA3\xA9\xD2\xD1\xC2\xD4\xC8"
+    "\xA5";
+
 // The log box's line when Merge leaves out rows listed again further down: "合成时略去 " count
 // " 个重复的章节行（保留靠后的一行）".
 // "合成时略去 "

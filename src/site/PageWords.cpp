@@ -208,3 +208,23 @@ std::string WithoutTitleDecorations(std::string_view title, bool cutAtDash) {
     }
     return std::string(title);
 }
+
+ChapterBarKind KindOfChapterBarText(std::string_view text) {
+    static constexpr std::array<std::string_view, 6> kNextChapter = {
+        "下一章", "下一節", "下一节", "下一章节", "下一章節", "下章"};
+    static constexpr std::array<std::string_view, 9> kBar = {"上一章",   "上一節",   "上一节",
+                                                             "上一章节", "上一章節", "上章",
+                                                             "返回书页", "返回書頁", "返回列表"};
+    const std::string bare = Bare(text);
+    if (bare.empty()) return ChapterBarKind::None;
+    if (EqualsAny(bare, kNextChapter)) return ChapterBarKind::NextChapter;
+    if (EqualsAny(bare, kBar)) return ChapterBarKind::OtherBarWord;
+    switch (KindOfLinkText(text)) {
+        case LinkKind::Navigation:
+        case LinkKind::NextPage:
+        case LinkKind::FullCatalogue:
+            return ChapterBarKind::OtherBarWord;
+        default:
+            return ChapterBarKind::None;
+    }
+}

@@ -31,3 +31,11 @@ std::string WithoutTitleDecorations(std::string_view title, bool cutAtDash);
 
 // U+0020 and U+3000 and U+00A0 trimmed from both ends of UTF-8 text.
 std::string_view TrimWideSpaces(std::string_view text);
+
+// The words of a chapter page's navigation bar, as a link text reads them.
+enum class ChapterBarKind {
+    None,         // no word of the bar
+    NextChapter,  // "下一章", "下一節", "下一章节"
+    OtherBarWord,  // "上一章", "返回书页", "章节目录", and the site's own words of KindOfLinkText
+};
+ChapterBarKind KindOfChapterBarText(std::string_view text);

@@ -4,54 +4,10 @@
 #include "WorkflowTestSupport.h"
 #include "app/ChapterPaths.h"
 #include "app/DownloadChapter.h"
+#include "app/DownloadPace.h"
 #include "text/Primitives.h"
 
 namespace {
-
-struct CleaningCase {
-    const char* content;
-    const char* cleaned;
-};
-
-const CleaningCase kCleaningCases[] = {
-    {"&nbsp;&nbsp;&nbsp;&nbsp;Text one<br /><br />&nbsp;&nbsp;Text two",
-     "    Text one\r\n\r\n  Text two"},
-    {"<p>Line</p>", "<p>Line\r\n"},
-    {"&lt;/p&gt;", "\r\n"},
-    {"A&NBSP;B<BR /></P>&LT;/p&gt;", "A&NBSP;B<BR /></P>&LT;/p&gt;"},  // letter case counts
-    {"<br&nbsp;/>", "\r\n"},             // spaces first: the break it forms is replaced too
-    {"&lt;/p&gt;&nbsp;", "\r\n "},       // each form, wherever it stands
-    {"<br/><br>\r\n", "<br/><br>\r\n"},  // other forms and the page's own breaks stay
-    {"\xCC\xEC&nbsp;\x87\x5C", "\xCC\xEC \x87\x5C"},
-};
-
-TEST(ChapterTextTest, CleaningsReplaceTheFourFormsInOrder) {
-    for (const CleaningCase& c : kCleaningCases) {
-        EXPECT_EQ(CleanChapterText(c.content), Text(c.cleaned)) << c.content;
-    }
-}
-
-struct ExtractCase {
-    const char* page;
-    const char* content;
-};
-
-const ExtractCase kExtractCases[] = {
-    {"<h1>x</h1>\r\n<div id=\"content\">abc</div>\r\n</body>", "abc"},
-    {"<div id=\"content\">a<div>b</div>c</div>\r\n", "a<div>b</div>c"},
-    {"<div id=\"content\">a</div>\nb</div>\r\n", "a</div>\nb"},
-    {"<div id=\"content\">abc</div>\n</body>", ""},  // closed by a line feed alone
-    {"<div id=\"content\"></div>\r\n", ""},
-    {"<div id=\"footer\">abc</div>\r\n", ""},
-    {"<DIV ID=\"content\">abc</div>\r\n", ""},
-    {"", ""},
-};
-
-TEST(ChapterTextTest, ContentIsTheBlockClosedByDivAndCarriageReturn) {
-    for (const ExtractCase& c : kExtractCases) {
-        EXPECT_EQ(ExtractChapterContent(c.page), Text(c.content)) << c.page;
-    }
-}
 
 // The worker, run directly on the window thread against rows of the loopback site.
 class DownloadChapterTest : public WorkflowTest {
@@ -103,18 +59,22 @@ struct NoTextCase {
     const char* what;
     ChapterFaults faults;
     bool serverDown;
+    bool refusal = false;  // the pace slows as for a 503 and the log says so
 };
 
 TEST_F(DownloadChapterTest, PageWithoutTextPutsTheRowBack) {
+    constexpr int kEvery = 100;  // every request of the test, whichever case comes first
     const NoTextCase cases[] = {
-        {"no content block", {.missingContentRequests = 1}, false},
-        {"block closed by a line feed", {.contentEndsWithLf = true}, false},
+        {"no text block", {.missingContentRequests = kEvery}, false},
+        {"a busy site's message in place of the chapter", {.busyRequests = kEvery}, false, true},
+        {"an error status", {.refusedRequests = kEvery, .refusal = {.status = 404}}, false},
         {"request fails", {}, true},
     };
     for (const NoTextCase& c : cases) {
         SCOPED_TRACE(c.what);
         ListDeleteAll();
         window()->LogBox()->clear();
+        CurrentDownloadPace().Reset(DownloadPace::Clock::now());
         FillRows(book, {kMarkDone, kMarkPending});
         site.SetChapterFaults(book, 1, c.faults);
         if (c.serverDown) ListSetCell(1, kColumnAddress, "http://127.0.0.1:1/Book/0/1.html");
@@ -123,8 +83,47 @@ TEST_F(DownloadChapterTest, PageWithoutTextPutsTheRowBack) {
         EXPECT_EQ(ListGetCell(1, kColumnStatus), Text(kMarkPending));
         EXPECT_FALSE(FileExists(ChapterFile(1)));
         EXPECT_EQ(DrainQueue(), std::vector<int>{1});
-        EXPECT_EQ(GetEditText(EditBox::Log), ChapterName(1));
+        EXPECT_EQ(GetEditText(EditBox::Log),
+                  c.refusal ? ConcatText(ChapterName(1), "\r\n", expected::kFirstSlowdown)
+                            : ChapterName(1));
     }
+}
+
+// The first version never found the end of a block closed by a bare line feed and retried it for
+// ever; the reader takes the block as the browser does.
+TEST_F(DownloadChapterTest, BlockClosedByABareLineFeedIsRead) {
+    FillRows(book, {kMarkPending});
+    site.SetChapterFaults(book, 0, {.contentEndsWithLf = true});
+    DownloadChapter(0, 0);
+    EXPECT_EQ(ListGetCell(0, kColumnStatus), Text(kMarkDone));
+    EXPECT_EQ(FileBytes(ChapterFile(0)), ExpectedChapterFile(ChapterName(0), 0).Str());
+}
+
+// A chapter over three pages: a part that fails leaves nothing written and the row queued again;
+// the next try writes every part's text once, without the site's clutter, and says how much went.
+TEST_F(DownloadChapterTest, SplitChapterIsWrittenWholeOrNotAtAll) {
+    site.SetChapterSplit(book, {.parts = 3, .clutter = true, .failingPart = 2, .failures = 1});
+    FillRows(book, {kMarkPending});
+
+    DownloadChapter(0, 0);
+    EXPECT_EQ(ListGetCell(0, kColumnStatus), Text(kMarkPending));
+    EXPECT_FALSE(FileExists(ChapterFile(0)));
+    EXPECT_EQ(DrainQueue(), std::vector<int>{0});
+    EXPECT_EQ(site.PartRequestCount(book, 0, 3), 0);  // nothing fetched past the failed part
+
+    DownloadChapter(0, 0);
+    EXPECT_EQ(ListGetCell(0, kColumnStatus), Text(kMarkDone));
+    EXPECT_EQ(FileBytes(ChapterFile(0)),
+              ConcatText("\r\n\r\n", ChapterName(0), "\r\n\r\n", NovelSite::SplitChapterText(0, 3))
+                  .Str());
+    for (int part = 1; part <= 3; ++part) {
+        EXPECT_EQ(site.PartRequestCount(book, 0, part), part == 3 ? 1 : 2) << part;
+    }
+    EXPECT_EQ(LogLineCount(ConcatText(ChapterName(0), expected::kFullWidthColon,
+                                      ToText(NovelSite::SplitChapterClutterLines(3)),
+                                      expected::kClutterLinesLeftOut)),
+              1);
+    EXPECT_EQ(QueuedRowCount(), 0);
 }
 
 TEST_F(DownloadChapterTest, FileThatCannotBeWrittenKeepsTheRowPendingAndIsLogged) {

@@ -121,12 +121,12 @@ TEST_F(DownloadDispatchTest, PageWithoutTextIsRetriedUntilItGivesText) {
     EXPECT_EQ(FileBytes(ChapterFilePath(title, "1")), ExpectedChapterFile(ChapterName(1), 1).Str());
 }
 
-// A page whose content block ends with a line feed gives no text: the chapter is tried eight
-// times, its name logged at each, then given up, and the download ends with the box counting it.
-TEST_F(DownloadDispatchTest, PageClosedByLineFeedIsGivenUpAfterEightTries) {
+// A page without the chapter's text: the chapter is tried eight times, its name logged at each,
+// then given up, and the download ends with the box counting it.
+TEST_F(DownloadDispatchTest, PageWithoutTextIsGivenUpAfterEightTries) {
     CurrentChapterRetries().SetFirstWait(10ms);  // the real schedule would take two minutes
     const int book = CollectNewBook(2);
-    site.SetChapterFaults(book, 0, {.contentEndsWithLf = true});
+    site.SetChapterFaults(book, 0, {.missingContentRequests = 1 << 30});
 
     Press("按钮_下载");
     EXPECT_EQ(WaitForMessage(), Text(expected::kOneNotDownloaded));

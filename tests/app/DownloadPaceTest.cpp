@@ -48,10 +48,15 @@ TEST_F(PaceTest, UnpacedEveryTurnStartsAndOtherFailuresChangeNothing) {
 }
 
 TEST_F(PaceTest, RefusalsDoubleTheIntervalUpToTheCeiling) {
-    for (const int status : {503, 429}) {
+    // A 503, a 429, and a 200 whose page holds only a busy site's message.
+    const DownloadPace::Answer refusals[] = {
+        {.status = 503}, {.status = 429}, {.status = 200, .busyPage = true}};
+    for (DownloadPace::Answer refusal : refusals) {
+        const int status = refusal.status;
         pace.Reset(now);
         now += 10ms;
-        const auto slowdown = Answered(status);
+        refusal.startedAt = now - 5ms;
+        const auto slowdown = pace.Report(refusal, now);
         ASSERT_TRUE(slowdown) << status;
         EXPECT_EQ(slowdown->interval, 100ms) << status;
         EXPECT_EQ(slowdown->hold, 0ms) << status;

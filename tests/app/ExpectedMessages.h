@@ -95,5 +95,16 @@ inline constexpr char kListChangedEnd[] = " \xD5\xC2";
 // 章节地址.txt and 已移出目录_ (names in the chapter folder)
 inline constexpr char kRecordFile[] = "\xD5\xC2\xBD\xDA\xB5\xD8\xD6\xB7.txt";
 inline constexpr char kLeftFilePrefix[] = "\xD2\xD1\xD2\xC6\xB3\xF6\xC4\xBF\xC2\xBC_";
+// ： (between a chapter name and its count in the log box)
+inline constexpr char kFullWidthColon[] = "\xA3\xBA";
+//  行网站附加的文字（网址、书签、报错提示）已略去 (after the name and the count of clutter lines)
+inline constexpr char kClutterLinesLeftOut[] =
+    " \xD0\xD0\xCD\xF8\xD5\xBE\xB8\xBD\xBC\xD3\xB5\xC4\xCE\xC4\xD7\xD6\xA3\xA8"
+    "\xCD\xF8\xD6\xB7\xA1\xA2\xCA\xE9\xC7\xA9\xA1\xA2\xB1\xA8\xB4\xED\xCC\xE1\xCA\xBE"
+    "\xA3\xA9\xD2\xD1\xC2\xD4\xC8\xA5";
+// 网站繁忙，放慢下载：每 100 毫秒下载一章 (the first slowdown of an unpaced download)
+inline constexpr char kFirstSlowdown[] =
+    "\xCD\xF8\xD5\xBE\xB7\xB1\xC3\xA6\xA3\xAC\xB7\xC5\xC2\xFD\xCF\xC2\xD4\xD8\xA3\xBA\xC3\xBF "
+    "100 \xBA\xC1\xC3\xEB\xCF\xC2\xD4\xD8\xD2\xBB\xD5\xC2";
 
 }  // namespace expected

@@ -20,12 +20,7 @@ class OtherSitesTest : public WorkflowTest {
 
     // Downloads every row and merges; the novel file's bytes.
     std::string DownloadAndMerge(const Text& title) {
-        Press("按钮_下载");
-        EXPECT_EQ(WaitForMessage(), Text(expected::kDownloadDone));
-        CloseMessageBoxes();
-        Press("按钮_合成");
-        EXPECT_EQ(WaitForMessage(), Text(expected::kMergeDone));
-        CloseMessageBoxes();
+        DownloadAndMergeAll();
         return FileBytes(NovelFilePath(title));
     }
 

@@ -9,6 +9,7 @@
 #include <iterator>
 #include <sstream>
 
+#include "ExpectedMessages.h"
 #include "app/ChapterPaths.h"
 #include "app/ChapterRetries.h"
 #include "app/DownloadObjects.h"
@@ -101,6 +102,15 @@ void WorkflowTest::Press(const char* buttonName) {
     auto* button = window()->findChild<QPushButton*>(QString::fromUtf8(buttonName));
     ASSERT_NE(button, nullptr) << buttonName;
     button->click();
+}
+
+void WorkflowTest::DownloadAndMergeAll() {
+    Press("按钮_下载");
+    EXPECT_EQ(WaitForMessage(), Text(expected::kDownloadDone));
+    CloseMessageBoxes();
+    Press("按钮_合成");
+    EXPECT_EQ(WaitForMessage(), Text(expected::kMergeDone));
+    CloseMessageBoxes();
 }
 
 Text WorkflowTest::ChapterName(int chapter) const {

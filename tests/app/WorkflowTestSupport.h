@@ -33,6 +33,8 @@ class WorkflowTest : public WindowTest {
     void FillRows(int book, const std::vector<const char*>& marks);
     // Presses one of the window's buttons by its control name (UTF-8).
     void Press(const char* buttonName);
+    // Presses 下载 and waits for "下载完成！", then 合成 and waits for its message.
+    void DownloadAndMergeAll();
     // Chapter name of a chapter of the site's books.
     Text ChapterName(int chapter) const;
     Text ChapterAddress(int book, int chapter) const;

@@ -50,7 +50,22 @@ std::string Escaped(const Text& text) {
     return escaped;
 }
 
-// One piece of chapter content as served and as the download worker's cleanings leave it.
+// Pieces of the split layout's pages (GBK).
+constexpr char kAddressLine[] =  // 天才一秒记住本站地址：www.example.com
+    "\xCC\xEC\xB2\xC5\xD2\xBB\xC3\xEB\xBC\xC7\xD7\xA1\xB1\xBE\xD5\xBE\xB5\xD8\xD6\xB7\xA3\xBA"
+    "www.example.com";
+constexpr char kErrorReportLine[] =  // 『章节错误,点此举报』
+    "\xA1\xBA\xD5\xC2\xBD\xDA\xB4\xED\xCE\xF3,\xB5\xE3\xB4\xCB\xBE\xD9\xB1\xA8\xA1\xBB";
+constexpr char kGoesOnLine[] =  // 本章未完，点击下一页继续阅读
+    "\xB1\xBE\xD5\xC2\xCE\xB4\xCD\xEA\xA3\xAC\xB5\xE3\xBB\xF7\xCF\xC2\xD2\xBB\xD2\xB3\xBC\xCC"
+    "\xD0\xF8\xD4\xC4\xB6\xC1";
+constexpr char kNextPage[] = "\xCF\xC2\xD2\xBB\xD2\xB3";     // 下一页
+constexpr char kNextChapter[] = "\xCF\xC2\xD2\xBB\xD5\xC2";  // 下一章
+constexpr char kBusyMessage[] =  // 访问太频繁了，请30秒过后刷新重试
+    "\xB7\xC3\xCE\xCA\xCC\xAB\xC6\xB5\xB7\xB1\xC1\xCB\xA3\xAC\xC7\xEB"
+    "30\xC3\xEB\xB9\xFD\xBA\xF3\xCB\xA2\xD0\xC2\xD6\xD8\xCA\xD4";
+
+// One piece of chapter content as served and as the chapter reader gives it.
 struct ContentPiece {
     std::string served;
     std::string cleaned;
@@ -62,10 +77,11 @@ std::vector<ContentPiece> ContentPieces(int chapter) {
         {"&nbsp;&nbsp;&nbsp;&nbsp;", "    "},
         {"Chapter " + number + " line one", "Chapter " + number + " line one"},
         {"<br /><br />", "\r\n\r\n"},
-        {"&nbsp;&nbsp;", "  "},
-        {"<p>\xCC\xEC\xCF\xC2" + number, "<p>\xCC\xEC\xCF\xC2" + number},  // 天下
-        {"</p>", "\r\n"},
-        {"&lt;/p&gt;", "\r\n"},
+        // An indent before a paragraph: the paragraph takes its text onto lines of its own.
+        {"&nbsp;&nbsp;", ""},
+        {"<p>\xCC\xEC\xCF\xC2" + number, "\xCC\xEC\xCF\xC2" + number},  // 天下
+        {"</p>", "\r\n\r\n"},
+        {"&lt;/p&gt;", ""},  // the escaped tag counts as the tag: the same paragraph end
         {"A&NBSP;B\x87\x5C", "A&NBSP;B\x87\x5C"},
     };
 }
@@ -184,6 +200,44 @@ std::string BuildChapterPage(const SiteChapter& chapter, int index, bool withCon
     return page + "</body>\r\n</html>\r\n";
 }
 
+// The two paragraphs of one part of a split chapter, as the reader gives them.
+std::string SplitPartText(int index, int part) {
+    const std::string number = std::to_string(index) + "-" + std::to_string(part);
+    return "    Chapter " + number + " line one\r\n\r\n    \xCC\xEC\xCF\xC2" + number;
+}
+
+// Part `part` (1-based) of a split chapter: "(k/n)" in its heading, the text in
+// #chaptercontent, a "下一页" link to the next part or, on the last, "下一章" to the next chapter.
+std::string BuildSplitPart(const SiteChapter& chapter, int index, int part,
+                           const ChapterSplit& split, PageEncoding encoding) {
+    const std::string name =
+        chapter.name.Str() + "(" + std::to_string(part) + "/" + std::to_string(split.parts) + ")";
+    const std::string number = std::to_string(index) + "-" + std::to_string(part);
+    std::string content;
+    if (split.clutter) content += std::string(kAddressLine) + "<br />";
+    content += "&nbsp;&nbsp;&nbsp;&nbsp;Chapter " + number + " line one<br /><br />\r\n";
+    if (split.clutter) content += "<script>ad('<br />');</script>\r\n";
+    content += "&nbsp;&nbsp;&nbsp;&nbsp;\xCC\xEC\xCF\xC2" + number;
+    if (split.clutter) content += std::string("<br /><br />") + kErrorReportLine;
+    if (split.clutter && part < split.parts) content += std::string("<br />") + kGoesOnLine;
+    const std::string next =
+        part < split.parts
+            ? "<a href=\"" + std::to_string(index) + "_" + std::to_string(part + 1) + ".html\">" +
+                  kNextPage + "</a>"
+            : "<a href=\"" + std::to_string(index + 1) + ".html\">" + kNextChapter + "</a>";
+    const std::string page =
+        "<html>\r\n<head><title>" + name + "</title></head>\r\n<body>\r\n<h1>" + name +
+        "</h1>\r\n<div id=\"chaptercontent\">" + content + "</div>\r\n<div class=\"page\">" + next +
+        "</div>\r\n</body>\r\n</html>\r\n";
+    return Encoded(page, encoding);
+}
+
+std::string BuildBusyPage(PageEncoding encoding) {
+    return Encoded(
+        std::string("<html>\r\n<body>\r\n") + kBusyMessage + "\r\n</body>\r\n</html>\r\n",
+        encoding);
+}
+
 // How long the server waits before answering the request that follows `earlier` ones.
 int StallFor(const ChapterFaults& faults, int earlier) {
     return faults.stalledRequests == 0 || earlier < faults.stalledRequests ? faults.stallMs : 0;
@@ -231,11 +285,17 @@ bool SplitBookPath(const std::string& path, int& id, std::string& rest) {
     return true;
 }
 
-// "<n>.html" -> n, else -1.
-int ChapterIndex(const std::string& rest) {
+// "<n>.html" -> n, part 1; "<n>_<k>.html" -> n, part k; else -1.
+int ChapterIndex(const std::string& rest, int& part) {
     int index = -1;
-    const auto [next, error] = std::from_chars(rest.data(), rest.data() + rest.size(), index);
-    if (error != std::errc() || std::string_view(next) != ".html") return -1;
+    part = 1;
+    const char* end = rest.data() + rest.size();
+    std::from_chars_result read = std::from_chars(rest.data(), end, index);
+    if (read.ec == std::errc() && read.ptr != end && *read.ptr == '_') {
+        read = std::from_chars(read.ptr + 1, end, part);
+        if (part < 2) return -1;
+    }
+    if (read.ec != std::errc() || std::string_view(read.ptr, end) != ".html") return -1;
     return index;
 }
 
@@ -262,6 +322,8 @@ struct NovelSite::State {
         std::map<int, ChapterFaults> faults;
         std::map<int, int> chapterRequests;
         int catalogueRequests = 0;
+        ChapterSplit split{};
+        std::map<std::pair<int, int>, int> partRequests;  // (chapter, part) of a split chapter
     };
 
     mutable std::mutex mutex;
@@ -318,8 +380,10 @@ struct NovelSite::State {
         }
         const std::string loopPath = "/Book/" + std::to_string(id) + "/" + kLoopPage;
         if (rest == kLoopPage) return LoopReply(loopPath);
-        const int index = ChapterIndex(rest);
-        if (index < 0 || index >= static_cast<int>(book.source.chapters.size())) {
+        int part = 1;
+        const int index = ChapterIndex(rest, part);
+        if (index < 0 || index >= static_cast<int>(book.source.chapters.size()) ||
+            part > book.split.parts) {
             return NotFound();
         }
         const auto arrived = std::chrono::steady_clock::now();
@@ -331,6 +395,20 @@ struct NovelSite::State {
         if (faults.goneStatus != 0) return StatusOnly(faults.goneStatus);
         if (faultRefusal) return RefusalReply(faults.refusal);
         if (overTheLimit) return RefusalReply(overLimit);
+        if (earlier < faults.busyRequests) {
+            return EncodedPage(BuildBusyPage(encoding), 0, encoding);
+        }
+        if (book.split.parts > 1) {
+            const int partEarlier = book.partRequests[{index, part}]++;
+            if (part == book.split.failingPart && partEarlier < book.split.failures) {
+                loopback::Reply failure;
+                failure.status = 500;
+                return failure;
+            }
+            return EncodedPage(BuildSplitPart(book.source.chapters[static_cast<std::size_t>(index)],
+                                              index, part, book.split, encoding),
+                               StallFor(faults, earlier), encoding);
+        }
         const bool withContent = earlier >= faults.missingContentRequests;
         std::string body = BuildChapterPage(book.source.chapters[static_cast<std::size_t>(index)],
                                             index, withContent, faults.contentEndsWithLf, encoding);
@@ -364,7 +442,7 @@ int NovelSite::AddBook(SiteBook book) {
     std::lock_guard lock(state_->mutex);
     const int id = static_cast<int>(state_->books.size());
     std::string catalogue = BuildCatalogue(id, book, state_->server.BaseUrl());
-    state_->books.push_back({std::move(book), std::move(catalogue), {}, {}, 0});
+    state_->books.push_back({std::move(book), std::move(catalogue), {}, {}, 0, {}, {}});
     return id;
 }
 
@@ -427,6 +505,32 @@ Text NovelSite::CleanedChapterContent(int chapter, PageEncoding encoding) {
     for (const ContentPiece& piece : ContentPieces(chapter)) cleaned += piece.cleaned;
     if (IsUtf8(encoding)) cleaned += kOutsideGbkReference;
     return Text(std::move(cleaned));
+}
+
+void NovelSite::SetChapterSplit(int book, const ChapterSplit& split) {
+    std::lock_guard lock(state_->mutex);
+    state_->books.at(static_cast<std::size_t>(book)).split = split;
+}
+
+Text NovelSite::SplitChapterText(int chapter, int parts) {
+    std::string text;
+    for (int part = 1; part <= parts; ++part) {
+        if (part > 1) text += "\r\n\r\n";  // the parts' paragraphs stand apart like their own
+        text += SplitPartText(chapter, part);
+    }
+    return Text(std::move(text));
+}
+
+int NovelSite::SplitChapterClutterLines(int parts) {
+    return 2 * parts +
+           (parts - 1);  // address and error report on each, the note on all but the last
+}
+
+int NovelSite::PartRequestCount(int book, int chapter, int part) const {
+    std::lock_guard lock(state_->mutex);
+    const auto& counts = state_->books.at(static_cast<std::size_t>(book)).partRequests;
+    const auto found = counts.find({chapter, part});
+    return found == counts.end() ? 0 : found->second;
 }
 
 void NovelSite::SetRateLimit(const RateLimit& limit) {

@@ -91,6 +91,22 @@ struct ChapterFaults {
     HostileAnswer hostile = HostileAnswer::None;  // what a broken or hostile site answers ...
     int hostileRequests = 0;                      // ... to the first N requests
     int goneStatus = 0;  // the page is gone: every request gets this status (404, 410), no page
+    // The first N requests get 200 with a busy site's message in place of the chapter
+    // ("访问太频繁了，请30秒过后刷新重试").
+    int busyRequests = 0;
+};
+
+// How a book's chapters are laid out over pages, as sites that split chapters write them: part 1
+// at "/Book/<id>/<index>.html", part k at "/Book/<id>/<index>_<k>.html", each with "(k/n)" in its
+// heading, two paragraphs and a "下一页" link to the next part; the last part's "下一章" leads
+// to the next chapter. With clutter, each part's text also holds the site's address line, a
+// script and an error-report line, and every part but the last ends with "本章未完，点击下一页
+// 继续阅读".
+struct ChapterSplit {
+    int parts = 1;
+    bool clutter = false;
+    int failingPart = 0;  // this part (2..parts) answers 500 to its first `failures` requests
+    int failures = 0;
 };
 
 // A limit on the chapter requests of the whole site, as nginx's limit_req keeps one: perSecond
@@ -148,9 +164,19 @@ class NovelSite {
     // The content block of a chapter page as served (between the block's tags): it holds
     // "&nbsp;", "<br />", "</p>", "&lt;/p&gt;" and an opening "<p>".
     static Text ChapterContent(int chapter);
-    // The content after the four cleanings of the download worker. A UTF-8 chapter ends in a
-    // character GBK lacks (U+1F600), which the worker writes as "&#128512;".
+    // The content as the chapter reader gives it: "&nbsp;" a space, "<br />" a line end, the
+    // paragraph apart by blank lines, the escaped "&lt;/p&gt;" as the tag. A UTF-8 chapter ends
+    // in a character GBK lacks (U+1F600), which the worker writes as "&#128512;".
     static Text CleanedChapterContent(int chapter, PageEncoding encoding = PageEncoding::Gbk);
+
+    // Split chapters of a book, from now on (ChapterSplit).
+    void SetChapterSplit(int book, const ChapterSplit& split);
+    // The text of a split chapter as the reader gives it, every part's in order.
+    static Text SplitChapterText(int chapter, int parts);
+    // How many clutter lines a split chapter with clutter holds, over all its parts.
+    static int SplitChapterClutterLines(int parts);
+    // Requests of one part (1-based) of a split chapter.
+    int PartRequestCount(int book, int chapter, int part) const;
 
     // Limits every later chapter request; a limit with perSecond 0 lifts it.
     void SetRateLimit(const RateLimit& limit);
