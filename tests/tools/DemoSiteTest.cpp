@@ -13,6 +13,7 @@
 #include "demo_novel/DemoNovel.h"
 #include "demo_process/DemoSiteProcess.h"
 #include "site/CataloguePage.h"
+#include "site/ChapterText.h"
 #include "support/Sockets.h"
 #include "text/GbkConversion.h"
 
@@ -125,7 +126,8 @@ TEST(DemoSiteTest, HelpListsEveryOption) {
                                "--encoding",
                                "--latest",
                                "--layout",
-                               "--per-page"}) {
+                               "--per-page",
+                               "--parts"}) {
         EXPECT_THAT(help.out, HasSubstr(option));
     }
 }
@@ -154,6 +156,7 @@ TEST(DemoSiteTest, ABadCommandLineGivesOneLineAndStatusTwo) {
         {"--encoding", "big5"},
         {"--layout", "pages"},
         {"--per-page", "0"},
+        {"--parts", "9"},
     };
     for (const auto& arguments : cases) {
         const Finished run = RunToEnd(arguments);
@@ -233,6 +236,53 @@ TEST(DemoSiteTest, PagedLayoutReadsBackAsTheWholeNovel) {
             Get(site.Port(), "/Book/0/618/list_" + std::to_string(row.listPages + 1) + ".html")
                 .status,
             404);
+    }
+}
+
+// Split chapters: following each part's next-part link from the chapter's address, the parts
+// read by the program's chapter reader give the chapter's text byte for byte, the site's clutter
+// left out (its address and error-report line on every part, the "goes on" line on all but the
+// last); the last part leads nowhere further, and a part past the last is not found.
+TEST(DemoSiteTest, SplitChaptersReadBackAsTheWholeChapter) {
+    const struct {
+        std::vector<std::string> options;
+        int parts;  // for a chapter of at least that many paragraphs
+    } cases[] = {
+        {{"--layout", "paged"}, 2},
+        {{"--parts", "3", "--encoding", "utf-8"}, 3},
+        {{"--parts", "8"}, 8},  // more parts than a chapter has paragraphs: one paragraph each
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(::testing::PrintToString(row.options));
+        DemoSiteProcess site(NC_DEMO_SITE_PATH, row.options);
+        ASSERT_TRUE(site.IsServing()) << site.StartLine();
+        for (int chapter : {0, 7, 119}) {
+            const int parts = std::min(row.parts, demo::ParagraphCount(chapter));
+            std::string text;
+            int clutter = 0;
+            std::string path = demo::ChapterHref(chapter);
+            for (int part = 1; part <= parts; ++part) {
+                ASSERT_EQ(path, demo::ChapterPartHref(chapter, part));
+                const Fetched fetched = Get(site.Port(), path);
+                ASSERT_EQ(fetched.status, 200) << path;
+                const bool gbk = fetched.headers.find("charset=gbk") != std::string::npos;
+                const ChapterPage page =
+                    ReadChapterPage(gbk ? TryGbkToUtf8(fetched.body).value_or("") : fetched.body,
+                                    "http://127.0.0.1" + path);
+                ASSERT_EQ(page.kind, ChapterPageKind::Chapter) << path;
+                text += (part > 1 ? "\r\n\r\n" : "") + page.text.Str();
+                clutter += page.clutterLines;
+                if (part < parts) {
+                    ASSERT_FALSE(page.nextPart.IsEmpty()) << path;
+                    path = "/Book/0/618/" + page.nextPart.Str();
+                } else {
+                    EXPECT_TRUE(page.nextPart.IsEmpty()) << path;
+                }
+            }
+            EXPECT_EQ(text, demo::ChapterText(chapter)) << chapter;
+            EXPECT_EQ(clutter, parts > 1 ? 3 * parts - 1 : 0) << chapter;
+            EXPECT_EQ(Get(site.Port(), demo::ChapterPartHref(chapter, parts + 1)).status, 404);
+        }
     }
 }
 

@@ -52,14 +52,14 @@ const char* Pick(std::span<const char* const> words, std::uint32_t choice) {
     return words[choice % words.size()];
 }
 
-// The chapter text with the given paragraph opening and paragraph break.
-std::string Paragraphs(int chapter, std::string_view indent, std::string_view paragraphBreak) {
+// Paragraphs first to end - 1 of the chapter text, with the given paragraph opening and break.
+std::string ParagraphRange(int chapter, int first, int end, std::string_view indent,
+                           std::string_view paragraphBreak) {
     const auto index = static_cast<std::uint32_t>(chapter);
-    const int paragraphs = 5 + static_cast<int>(Mix(index, 0, 0) % 4);
     std::string text;
-    text.reserve(static_cast<std::size_t>(paragraphs) * 160);
-    for (int p = 0; p < paragraphs; ++p) {
-        if (p > 0) text += paragraphBreak;
+    text.reserve(static_cast<std::size_t>(end - first) * 160);
+    for (int p = first; p < end; ++p) {
+        if (p > first) text += paragraphBreak;
         text += indent;
         const int sentences = 2 + static_cast<int>(Mix(index, p + 1, 0) % 3);
         for (int s = 0; s < sentences; ++s) {
@@ -67,6 +67,11 @@ std::string Paragraphs(int chapter, std::string_view indent, std::string_view pa
         }
     }
     return text;
+}
+
+// The whole chapter text with the given paragraph opening and paragraph break.
+std::string Paragraphs(int chapter, std::string_view indent, std::string_view paragraphBreak) {
+    return ParagraphRange(chapter, 0, ParagraphCount(chapter), indent, paragraphBreak);
 }
 
 std::string PageHead(const std::string& title) {
@@ -80,7 +85,77 @@ std::string ChapterLink(const CatalogueLayout& layout, int chapter) {
     return layout.linkFolder + std::to_string(chapter) + ".html";
 }
 
+// The site's clutter in a split chapter's text, as sites write it.
+// 请记住本书首发域名：www.qingdeng-demo.example。手机版阅读网址：m.qingdeng-demo.example
+constexpr char kAddressClutter[] =
+    "\xC7\xEB\xBC\xC7\xD7\xA1\xB1\xBE\xCA\xE9\xCA\xD7\xB7\xA2\xD3\xF2\xC3\xFB\xA3\xBA"
+    "www.qingdeng-demo.example\xA1\xA3\xCA\xD6\xBB\xFA\xB0\xE6\xD4\xC4\xB6\xC1\xCD\xF8"
+    "\xD6\xB7\xA3\xBA"
+    "m.qingdeng-demo.example";
+// 『章节错误,点此举报』
+constexpr char kErrorReportClutter[] =
+    "\xA1\xBA\xD5\xC2\xBD\xDA\xB4\xED\xCE\xF3,\xB5\xE3\xB4\xCB\xBE\xD9\xB1\xA8\xA1\xBB";
+// 本章未完，点击下一页继续阅读
+constexpr char kGoesOnClutter[] =
+    "\xB1\xBE\xD5\xC2\xCE\xB4\xCD\xEA\xA3\xAC\xB5\xE3\xBB\xF7\xCF\xC2\xD2\xBB\xD2\xB3"
+    "\xBC\xCC\xD0\xF8\xD4\xC4\xB6\xC1";
+constexpr char kNextPageLink[] = "\xCF\xC2\xD2\xBB\xD2\xB3";     // 下一页
+constexpr char kNextChapterLink[] = "\xCF\xC2\xD2\xBB\xD5\xC2";  // 下一章
+
+// The first paragraph of part `part` of `parts`: the paragraphs are dealt out evenly.
+int FirstParagraphOfPart(int chapter, int part, int parts) {
+    return ParagraphCount(chapter) * (part - 1) / parts;
+}
+
 }  // namespace
+
+int ParagraphCount(int chapter) {
+    return 5 + static_cast<int>(Mix(static_cast<std::uint32_t>(chapter), 0, 0) % 4);
+}
+
+std::string ChapterPartHref(int chapter, int part) {
+    if (part <= 1) return ChapterHref(chapter);
+    return kBookFolder + std::to_string(chapter) + "_" + std::to_string(part) + ".html";
+}
+
+int ChapterFromPartPath(const std::string& path, int& part) {
+    part = 1;
+    const std::size_t underscore = path.rfind('_');
+    if (underscore == std::string::npos || underscore < std::string_view(kBookFolder).size()) {
+        return ChapterFromPath(path);
+    }
+    const int chapter = ChapterFromPath(path.substr(0, underscore) + ".html");
+    const std::string_view rest = std::string_view(path).substr(underscore + 1);
+    int number = 0;
+    const auto [next, error] = std::from_chars(rest.data(), rest.data() + rest.size(), number);
+    if (chapter < 0 || error != std::errc() || std::string_view(next) != ".html" || number < 2 ||
+        rest.front() == '0') {
+        return -1;
+    }
+    part = number;
+    return chapter;
+}
+
+std::string ChapterPartPage(int chapter, int part, int parts) {
+    const std::string name =
+        ChapterName(chapter) + "(" + std::to_string(part) + "/" + std::to_string(parts) + ")";
+    const int first = FirstParagraphOfPart(chapter, part, parts);
+    const int end = FirstParagraphOfPart(chapter, part + 1, parts);
+    std::string content = std::string(kAddressClutter) + "<br />";
+    content += ParagraphRange(chapter, first, end, kIndentServed,
+                              std::string(kBreakServed) + "\r\n<script>ad();</script>\r\n");
+    content += std::string("<br /><br />") + kErrorReportClutter;
+    if (part < parts) content += std::string("<br />") + kGoesOnClutter;
+    const std::string next =
+        part < parts
+            ? "<a href=\"" + std::to_string(chapter) + "_" + std::to_string(part + 1) + ".html\">" +
+                  kNextPageLink + "</a>"
+            : "<a href=\"" + std::to_string(chapter + 1) + ".html\">" + kNextChapterLink + "</a>";
+    return PageHead(name + " - " + kTitle) + "</head>\r\n<body>\r\n<h1>" + name +
+           "</h1>\r\n<div id=\"chaptercontent\" class=\"Readarea\">" + content +
+           "</div>\r\n<div class=\"page\"><a href=\"index.html\">" + kIndexLink + "</a>" + next +
+           "</div>\r\n</body>\r\n</html>\r\n";
+}
 
 std::string NovelTitle() {
     return kTitle;

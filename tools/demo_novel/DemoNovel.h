@@ -53,6 +53,19 @@ std::string ListPagePath(int k);
 int ListPageFromPath(const std::string& path);
 // A chapter page; without content it says the chapter is not ready and has no content block.
 std::string ChapterPage(int chapter, bool withContent);
+// Part `part` (1 to parts) of a chapter as the paged site serves it, split at a paragraph: "(k/n)"
+// in its heading, the text in "#chaptercontent" among the site's clutter (its address, a script,
+// an error-report line and, on every part but the last, "本章未完，点击下一页继续阅读"), and a
+// "下一页" link to the next part at ChapterPartHref or, on the last, "下一章" to the next chapter.
+// The parts read together give ChapterText, every part one paragraph or more.
+std::string ChapterPartPage(int chapter, int part, int parts);
+// The paragraphs a chapter has: a chapter is split into at most this many parts.
+int ParagraphCount(int chapter);
+// "/Book/0/618/<chapter>_<part>.html" for part 2 on; ChapterHref for part 1.
+std::string ChapterPartHref(int chapter, int part);
+// The chapter of a path made by ChapterPartHref (part set to its part, 1 for ChapterHref's
+// form), or -1 for any other path.
+int ChapterFromPartPath(const std::string& path, int& part);
 // Where the content block's text begins in a chapter page; npos when it has none.
 std::size_t ContentOffset(const std::string& page);
 // A short page for an answer with an error status.

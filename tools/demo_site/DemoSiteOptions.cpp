@@ -29,6 +29,7 @@ constexpr NumberOption kNumberOptions[] = {
     {"--chapters", 0, kMaxChapters, &DemoSiteOptions::chapters, nullptr, nullptr},
     {"--latest", 0, kMaxChapters, &DemoSiteOptions::latest, nullptr, nullptr},
     {"--per-page", 1, kMaxChapters, &DemoSiteOptions::perPage, nullptr, nullptr},
+    {"--parts", 1, 8, &DemoSiteOptions::parts, nullptr, nullptr},
     {"--delay-ms", 0, kMaxMilliseconds, &DemoSiteOptions::delayMs, nullptr, nullptr},
     {"--stall-ms", 0, kMaxMilliseconds, &DemoSiteOptions::stallMs, nullptr, nullptr},
     {"--missing-content-percent", 0, 100, nullptr, &FaultPercents::missingContent, nullptr},
@@ -196,6 +197,11 @@ The forms other sites use; the novel the program merges is the same with each:
                                /Book/0/618/list_<k>.html pages (k from 1), each with a <select>
                                of all pages and a "next page" link; --latest is not used
   --per-page N                 chapters on each list page of the paged layout (default 100)
+  --parts N                    each chapter split over N pages (1-8; default 2 in the paged
+                               layout, else 1): part k at /Book/0/618/<n>_<k>.html with k/N in
+                               its heading and a "next page" link, the text among the site's
+                               clutter (its address, a script, an error-report line); a chapter
+                               of fewer paragraphs has as many parts as paragraphs
 
 Faults, all off by default; percentages are whole numbers 0-100 of chapter requests, together
 at most 100:

@@ -43,6 +43,9 @@ struct DemoSiteOptions {
     int latest = 0;     // a block of the newest chapters above the full list
     DemoLayout layout = DemoLayout::OnePage;
     int perPage = 100;  // chapters on each page of the paged layout's list
+    // Parts each chapter is split into, in the split form with the site's clutter; 0: 2 in the
+    // paged layout, 1 (today's one-page chapters) in the other.
+    int parts = 0;
     int chapters = 120;
     int delayMs = 0;  // before every page
     FaultPercents faults;

@@ -3,6 +3,7 @@
 #include <httplib.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -38,7 +39,8 @@ void ReuseAddressOnly(int socket) {
 // The whole page, sent up to the middle of the content block, then the connection closed; the
 // Content-Length header still promises the whole page.
 void SendTruncated(std::string page, const char* pageType, httplib::Response& response) {
-    const std::size_t content = demo::ContentOffset(page);
+    std::size_t content = demo::ContentOffset(page);
+    if (content == std::string::npos) content = page.size() / 2;  // a page of another form
     const std::size_t cut = content + (page.size() - content) / 4;
     const std::size_t length = page.size();
     response.set_content_provider(
@@ -128,6 +130,9 @@ struct DemoSiteServer::State {
     // Page k of the catalogue: 0 the page at its address, k >= 1 list page k.
     void AnswerCatalogue(int k, httplib::Response& response);
     void AnswerChapter(const httplib::Request& request, httplib::Response& response);
+    // How many parts a chapter is served in, and its page of part `part` (from 1).
+    int PartsOf(int chapter) const;
+    std::string ChapterPage(int chapter, int part) const;
     void AnswerStats(httplib::Response& response);
     void Refuse(httplib::Response& response);
 };
@@ -200,10 +205,23 @@ void DemoSiteServer::State::AnswerCatalogue(int k, httplib::Response& response) 
     SendPage(page, response);
 }
 
+int DemoSiteServer::State::PartsOf(int chapter) const {
+    const int parts =
+        options.parts > 0 ? options.parts : (options.layout == DemoLayout::Paged ? 2 : 1);
+    return std::min(parts, demo::ParagraphCount(chapter));
+}
+
+std::string DemoSiteServer::State::ChapterPage(int chapter, int part) const {
+    const int parts = PartsOf(chapter);
+    return parts > 1 ? demo::ChapterPartPage(chapter, part, parts)
+                     : demo::ChapterPage(chapter, true);
+}
+
 void DemoSiteServer::State::AnswerChapter(const httplib::Request& request,
                                           httplib::Response& response) {
-    const int chapter = demo::ChapterFromPath(request.path);
-    if (chapter < 0 || chapter >= options.chapters) {
+    int part = 1;
+    const int chapter = demo::ChapterFromPartPath(request.path, part);
+    if (chapter < 0 || chapter >= options.chapters || part > PartsOf(chapter)) {
         response.status = 404;
         return;
     }
@@ -229,7 +247,7 @@ void DemoSiteServer::State::AnswerChapter(const httplib::Request& request,
             SendPage(demo::ChapterPage(chapter, false), response);
             return;
         case Fault::Truncate:
-            SendTruncated(Served(demo::ChapterPage(chapter, true)), PageType(), response);
+            SendTruncated(Served(ChapterPage(chapter, part)), PageType(), response);
             return;
         case Fault::Stall:
             if (!Wait(options.stallMs)) return;
@@ -237,7 +255,7 @@ void DemoSiteServer::State::AnswerChapter(const httplib::Request& request,
         case Fault::None:
             break;
     }
-    SendPage(demo::ChapterPage(chapter, true), response);
+    SendPage(ChapterPage(chapter, part), response);
 }
 
 void DemoSiteServer::State::AnswerStats(httplib::Response& response) {
