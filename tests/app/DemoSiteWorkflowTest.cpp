@@ -124,4 +124,20 @@ TEST_F(DemoSiteWorkflowTest, OtherSitesFormsGiveTheSameNovel) {
     }
 }
 
+// The demo site's other layout: a book page leading to the list over two pages, every chapter
+// split over two pages among the site's clutter. The three buttons give the same novel, each
+// catalogue page and each part read once.
+TEST_F(DemoSiteWorkflowTest, PagedLayoutWithSplitChaptersGivesTheSameNovel) {
+    SetCurrentSettings({Text("http://127.0.0.1:9"), kGroup});  // nothing listens there
+    OpenWorkflowWindow();
+    DemoSiteProcess site(NC_DEMO_SITE_PATH, {"--host", "127.0.0.2", "--layout", "paged"});
+    ASSERT_TRUE(site.IsServing()) << site.StartLine();
+    RemoveDemoNovelFiles();
+    window()->AddressBox()->setText(DisplayString(Text(site.CatalogueUrl())));
+    CollectDownloadAndMerge(kDemoChapters);
+    ExpectTheDemoNovel();
+    // The book page, two list pages, two parts of each chapter and this request for the figures.
+    EXPECT_EQ(Stats(site), "requests 244 chapters 240 faults 0\n");
+}
+
 }  // namespace
