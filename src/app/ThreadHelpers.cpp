@@ -2,13 +2,14 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <system_error>
 #include <thread>
 
 // The stop state of one workflow thread. The flag is atomic for the cheap test between steps; the
 // mutex orders a stop request against a change made with RunUnlessStopped.
-class ThreadControl {
+class ThreadControl : public std::enable_shared_from_this<ThreadControl> {
   public:
     bool IsStopped() const { return stopped_.load(std::memory_order_acquire); }
 
@@ -50,7 +51,11 @@ std::shared_ptr<LiveThreads> SharedLiveThreads() {
     return live;
 }
 
-thread_local ThreadHandle currentControl;
+// The calling thread's control, or null. A plain pointer, so that no thread-local destructor runs
+// at thread exit on any thread that ever asked (MinGW emulates thread-locals, and one crash
+// inside the release of a handle here was seen under Wine); the thread's routine holds the
+// control alive while the pointer is set.
+thread_local ThreadControl* currentControl = nullptr;
 
 }  // namespace
 
@@ -60,9 +65,9 @@ ThreadHandle StartThread(std::function<void()> routine) {
     live->Add(1);
     try {
         std::thread([control, live, routine = std::move(routine)] {
-            currentControl = control;
+            currentControl = control.get();
             if (routine) routine();
-            currentControl.reset();
+            currentControl = nullptr;
             live->Add(-1);
         }).detach();
     } catch (const std::system_error&) {
@@ -81,7 +86,7 @@ bool IsStopRequested() {
 }
 
 ThreadHandle CurrentThreadHandle() {
-    return currentControl;
+    return currentControl != nullptr ? currentControl->shared_from_this() : nullptr;
 }
 
 bool IsThreadStopped(const ThreadHandle& handle) {
