@@ -8,7 +8,6 @@
 #include "text/GbkConversion.h"
 #include "text/Primitives.h"
 #include "text/Utf8.h"
-#include "text/Utf8PageText.h"
 #include "web/AsciiCase.h"
 
 namespace {
@@ -116,14 +115,4 @@ std::string ReadPageAsUtf8(const Bytes& body, const Text& responseHeaders) {
     std::string_view utf8 = page.View();
     if (utf8.starts_with(kUtf8ByteOrderMark)) utf8.remove_prefix(kUtf8ByteOrderMark.size());
     return std::string(utf8);
-}
-
-GbkPage ReadPageAsGbk(const Bytes& body, const Text& responseHeaders) {
-    Text page = ToText(body);
-    if (FindPageCharset(responseHeaders, page) != PageCharset::Utf8)
-        return {std::move(page), false, {}};
-    std::string_view utf8 = page.View();
-    if (utf8.starts_with(kUtf8ByteOrderMark)) utf8.remove_prefix(kUtf8ByteOrderMark.size());
-    Utf8PageText converted = Utf8PageToGbk(utf8);
-    return {std::move(converted.gbk), true, std::move(converted.references)};
 }

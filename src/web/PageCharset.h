@@ -1,8 +1,6 @@
 #pragma once
 
-#include <cstddef>
 #include <string>
-#include <vector>
 
 #include "text/Text.h"
 
@@ -17,16 +15,6 @@ enum class PageCharset {
 
 // responseHeaders: header lines joined by "\r\n", as WebRequest returns them.
 PageCharset FindPageCharset(const Text& responseHeaders, const Text& page);
-
-// A page as the rest of the system reads it: GBK. A UTF-8 page is converted, each character that
-// code page 936 lacks (and each malformed sequence) written as a decimal character reference.
-struct GbkPage {
-    Text text;
-    bool fromUtf8 = false;
-    std::vector<std::size_t> references;  // where each reference starts in text, in order
-};
-
-GbkPage ReadPageAsGbk(const Bytes& body, const Text& responseHeaders);
 
 // The page as the HTML parser reads it: UTF-8, without a byte-order mark. A GBK page is converted
 // as code page 936 converts it, a byte sequence it cannot read becoming U+FFFD.

@@ -30,6 +30,10 @@ TEST(PageCharset, HeaderFirstThenAnEarlyMetaTagElseGbk) {
         {"", std::string(1020, ' ') + "<meta charset=\"utf-8\">", PageCharset::Gbk},  // too late
         {"", "<p>charset=utf-8</p>", PageCharset::Gbk},  // not in a meta tag
         {"", "", PageCharset::Gbk},
+        {"Content-Type: text/html; charset=gbk", "\xEF\xBB\xBF<p>x</p>", PageCharset::Utf8},  // BOM
+        {"", "<p>\xE5\xBC\x95</p>", PageCharset::Utf8},     // unlabelled, well-formed UTF-8
+        {"", "<p>\xD2\xFD\xCE\xC4</p>", PageCharset::Gbk},  // unlabelled GBK
+        {"", "<p>plain</p>", PageCharset::Gbk},             // nothing beyond ASCII
     };
     for (const Case& c : cases) {
         EXPECT_EQ(FindPageCharset(Text(c.headers), Text(c.page)), c.expected)
@@ -37,17 +41,17 @@ TEST(PageCharset, HeaderFirstThenAnEarlyMetaTagElseGbk) {
     }
 }
 
-TEST(PageCharset, OnlyUtf8PagesAreConverted) {
+TEST(PageCharset, OnlyGbkPagesAreConvertedForTheParser) {
     const Bytes body("<meta charset=\"utf-8\"><p>\xE5\xBC\x95\xF0\x9F\x98\x80</p>");
-    const GbkPage page = ReadPageAsGbk(body, Text());
-    EXPECT_TRUE(page.fromUtf8);
-    EXPECT_EQ(page.text, Text("<meta charset=\"utf-8\"><p>\xD2\xFD&#128512;</p>"));
-    EXPECT_EQ(page.references, std::vector<std::size_t>{27});
+    EXPECT_EQ(ReadPageAsUtf8(body, Text()), body.Str());
+    // The byte-order mark goes; the page is kept as it came.
+    const Bytes marked("\xEF\xBB\xBF<p>\xE5\xBC\x95</p>");
+    EXPECT_EQ(ReadPageAsUtf8(marked, Text("Content-Type: text/html; charset=gbk")),
+              "<p>\xE5\xBC\x95</p>");
 
-    const Bytes gbk("<p>\xD2\xFD\x80</p>");
-    const GbkPage kept = ReadPageAsGbk(gbk, Text("Content-Type: text/html; charset=GBK"));
-    EXPECT_FALSE(kept.fromUtf8);
-    EXPECT_EQ(kept.text, Text("<p>\xD2\xFD\x80</p>"));
+    const Bytes gbk("<p>\xD2\xFD\xCE\xC4</p>");  // 引文
+    EXPECT_EQ(ReadPageAsUtf8(gbk, Text("Content-Type: text/html; charset=GBK")),
+              "<p>\xE5\xBC\x95\xE6\x96\x87</p>");
 }
 
 }  // namespace
