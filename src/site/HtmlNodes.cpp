@@ -110,11 +110,33 @@ std::vector<const GumboNode*> SeenElements(const GumboNode* root, std::size_t li
     return elements;
 }
 
+namespace {
+
+// The collapsed text finished: each U+00A0 an ASCII space (not collapsed, as a page's "&nbsp;"
+// stands for one space each), and no space at either end.
+std::string Finished(std::string out) {
+    constexpr std::string_view kNoBreakSpace = "\xC2\xA0";
+    std::size_t kept = 0;
+    for (std::size_t at = 0; at < out.size(); ++at) {
+        if (std::string_view(out).substr(at).starts_with(kNoBreakSpace)) {
+            out[kept++] = ' ';
+            ++at;
+        } else {
+            out[kept++] = out[at];
+        }
+    }
+    out.resize(kept);
+    const std::size_t first = out.find_first_not_of(' ');
+    if (first == std::string::npos) return {};
+    return out.substr(first, out.find_last_not_of(' ') - first + 1);
+}
+
+}  // namespace
+
 std::string CollapsedWhiteSpace(std::string_view text) {
     std::string out;
     AppendCollapsed(text, out);
-    if (!out.empty() && out.back() == ' ') out.pop_back();
-    return out;
+    return Finished(std::move(out));
 }
 
 std::string CollapsedText(const GumboNode* node) {
@@ -145,6 +167,5 @@ std::string CollapsedText(const GumboNode* node) {
                 break;
         }
     }
-    if (!out.empty() && out.back() == ' ') out.pop_back();
-    return out;
+    return Finished(std::move(out));
 }

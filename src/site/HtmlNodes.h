@@ -37,7 +37,8 @@ std::vector<const GumboNode*> SeenElements(const GumboNode* root,
 
 // The node's text as a browser shows it on one line: text of every descendant in order, unseen
 // elements left out, every run of white space (ASCII space, tab, line feed, form feed, carriage
-// return, and <br>) one space, no space at either end. U+00A0 is kept as it is.
+// return, and <br>) one space, each U+00A0 a space of its own (a page's "&nbsp;" is one space
+// each), no space at either end.
 std::string CollapsedText(const GumboNode* node);
 // The same collapse for a text of its own, such as an attribute's value.
 std::string CollapsedWhiteSpace(std::string_view text);

@@ -148,7 +148,21 @@ std::vector<CatalogueCase> Cases() {
          Frame("<title>空书 - 某站</title>",
                "<h1>空书</h1><p>作者：<a href=\"/author/1\">某人</a></p><ul class=\"latest\"></ul>"
                "<a href=\"list_1.html\">查看完整目录</a>"),
-         "空书", "某人", {}, {}, "list_1.html"},
+         "空书",
+         "某人",
+         {},
+         {},
+         "list_1.html"},
+        {"an <ol> with the links wrapped in <span>, data attributes and &nbsp; inside names",
+         Frame(
+             "<meta name=\"og:title\" content=\"\n  远山  \">",
+             "<div class=\"catalog\"><ol>"
+             "<li><span><a rel=\"chapter\" data-id=\"1\" href=\"/c/1.html\" >第1章&nbsp;开端</a>"
+             "</span></li><li><span><a data-id=\"2\" href=\"/c/2.html\">第2章&nbsp;远行</a></span>"
+             "</li></ol></div>"),
+         "远山",
+         "",
+         {"第1章 开端|/c/1.html", "第2章 远行|/c/2.html"}},
         {"no title anywhere", "<html><body><p>nothing here</p></body></html>", "", "", {}},
     };
 }

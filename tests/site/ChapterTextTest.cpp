@@ -99,6 +99,14 @@ std::vector<ReaderCase> ReaderCases() {
               "<iframe src=\"x.html\"></iframe>正文<span style=\"display: none\">某某网</span>"
               "。</div>"),
          "正文。"},
+        {"<article> of <p> paragraphs, a traditional watermark in full-width letters, a link box "
+         "beside",
+         Page("<aside class=\"side\"><a href=\"/x/1\">热门小说一</a><a href=\"/x/2\">热门小说二</a>"
+              "</aside><article class=\"article-content\"><h2>第二章 风起</h2>"
+              "<p>　　风从北方来。</p><p>請記住本站域名: ｗｗｗ．ｅｘａｍｐｌｅ．ｃｏｍ</p>"
+              "<p>　　他站在城头。</p></article>" +
+              kBar),
+         "　　风从北方来。\r\n\r\n　　他站在城头。", 1},
         {"text in <pre>: its own line breaks and spaces",
          Page("<pre class=\"txt\">  第一行\n  第二行</pre>"), "  第一行\r\n  第二行"},
     };
