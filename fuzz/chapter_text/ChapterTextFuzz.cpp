@@ -1,7 +1,10 @@
 // The chapter reader and the clutter rule on any page: no crash, and the text keeps its promises.
 // Input: the page as UTF-8 (any bytes), after a script holding a marker (put first: in the middle
 // of the input, an unclosed tag such as "</tr" can turn it into text a browser shows too). The
-// first byte picks the address the page is read from, so the next-part rules see several shapes.
+// page is read twice, with two markers of one length: a script gives nothing, so the two texts
+// are the same (the page's own words can spell either marker across a tag, so the marker is not
+// looked for in the text). The first byte picks the address the page is read from, so the
+// next-part rules see several shapes.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -16,6 +19,11 @@
 namespace {
 
 constexpr std::string_view kScriptMark = "NCSCRIPTMARK";
+constexpr std::string_view kOtherScriptMark = "QZSCRIPTMARK";  // of the same length
+
+std::string WithScript(std::string_view mark, std::string_view input) {
+    return "<script>var " + std::string(mark) + "=1;</script>" + std::string(input);
+}
 
 // Every line end is "\r\n", and no line is empty at either end of the text.
 void CheckLines(std::string_view text) {
@@ -33,14 +41,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                                  "http://h/read.php?id=1&page=2", ""};
     const std::string_view input(reinterpret_cast<const char*>(data), size);
     const char* address = kAddresses[size > 0 ? data[0] % std::size(kAddresses) : 0];
-    const std::string page =
-        "<script>var " + std::string(kScriptMark) + "=1;</script>" + std::string(input);
+    const std::string page = WithScript(kScriptMark, input);
 
     const std::string text = ChapterTextUtf8(page);
     CheckLines(text);
-    if (input.find(kScriptMark) == std::string_view::npos) {  // the page's own words may hold it
-        FUZZ_CHECK(text.find(kScriptMark) == std::string::npos);
-    }
+    FUZZ_CHECK(text == ChapterTextUtf8(WithScript(kOtherScriptMark, input)));
 
     const ChapterPage chapter = ReadChapterPage(page, address);
     CheckLines(chapter.text.View());
